@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds kovra on Debian, installing any missing build packages first (with sudo when not root).
+#   ./run.sh [program options]   build, then start the program
+#   ./run.sh test                build, then run every test through CTest
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
+          libgtest-dev libbenchmark-dev)
+if [[ "${1:-}" == test ]]; then
+  # The real-window test runs the program under a virtual X server driven by xdotool.
+  packages+=(xvfb xdotool x11-apps imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+
+if [[ "${1:-}" == test ]]; then
+  exec ctest --test-dir build --output-on-failure -j"$(nproc)"
+fi
+exec build/kovra "$@"

@@ -1,0 +1,10 @@
+// The idle-time heart monitor display.
+#pragma once
+
+namespace kovra {
+
+struct Program;
+
+void HeartMonitor(Program& program);
+
+}  // namespace kovra

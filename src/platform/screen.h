@@ -1,0 +1,121 @@
+// The emulated VGA adapter: screen modes, indexed framebuffer, palette, text output with its
+// cursor and viewport, character read-back and clipped drawing. Hosts only read the pixels and
+// the palette from here; everything a DOS program saw of the screen lives in this class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovra::platform {
+
+enum class ScreenMode { Text80x25, Vga640x480, Ega640x350 };
+
+// One palette entry as the DAC holds it: 0..63 per component.
+struct Rgb6 {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb6&) const = default;
+};
+
+// The part of the framebuffer changed since the host last presented (empty when nothing did).
+struct DirtyRect {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+  bool empty() const { return x1 < x0 || y1 < y0; }
+  void add(int ax0, int ay0, int ax1, int ay1);
+  void clear() { *this = DirtyRect{}; }
+};
+
+struct ModeGeometry {
+  int width, height;      // pixels
+  int cols, rows;         // text grid
+  int cellW, cellH;       // pixels per text cell
+};
+ModeGeometry geometryOf(ScreenMode mode);
+
+class Screen {
+ public:
+  Screen();  // starts in text mode, as DOS left the console
+
+  // --- modes ---------------------------------------------------------------------------------
+  // Clears the screen, homes the cursor, resets viewport and palette to the mode's defaults.
+  void setMode(ScreenMode mode);
+  ScreenMode mode() const { return mode_; }
+  const ModeGeometry& geometry() const { return geo_; }
+  bool isGraphics() const { return mode_ != ScreenMode::Text80x25; }
+
+  // --- palette -------------------------------------------------------------------------------
+  // 640x480: value = red + 256 * green + 65536 * blue (0..63 each).
+  // 640x350: value = one of the 64 EGA colours (bits 0-2 blue/green/red at 2/3, 3-5 at 1/3).
+  void setPalette(int attribute, uint32_t value);
+  Rgb6 paletteEntry(int attribute) const { return palette_[attribute & 15]; }
+  // Increments on every palette change; hosts compare it to know when to re-render.
+  uint64_t paletteVersion() const { return paletteVersion_; }
+
+  // --- text ----------------------------------------------------------------------------------
+  // Rows and columns are 1-based. Text is code page 437 bytes.
+  void locate(int row, int col);
+  void setColor(int foreground);                  // graphics modes: attribute 0..15
+  void setColor(int foreground, int background);  // text mode: 0..15 on 0..7
+  int foreground() const { return fg_; }
+  void print(std::string_view text, bool lineEnd = true);
+  void printChar(uint8_t code);  // one character at the cursor, advancing it
+  void lineEnd();
+  void cls();  // clears the text viewport (whole screen when none is set) and homes the cursor
+  void setViewport(int topRow, int bottomRow);
+  void resetViewport();
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_; }
+  // The character code shown at a cell: text mode reads the cell; graphics modes match the
+  // cell's pixels against the font (blank and unmatched cells read as 32).
+  int readChar(int row, int col) const;
+  // Like readChar, but -1 for a graphics cell that matches no glyph (for the text dumps).
+  int matchChar(int row, int col) const;
+  // The foreground attribute of a cell: text mode its attribute's low nibble, graphics modes the
+  // first pixel that is not background; -1 for a blank cell.
+  int cellForeground(int row, int col) const;
+  void keyLabelsOff() {}  // the function-key label line is never shown here
+
+  // --- drawing (graphics modes, clipped) -----------------------------------------------------
+  void pset(int x, int y, int colour);
+  int point(int x, int y) const;  // -1 outside the screen
+  void line(double x0, double y0, double x1, double y1, int colour);
+  void box(int x0, int y0, int x1, int y1, int colour);      // outline, both corners included
+  void fillBox(int x0, int y0, int x1, int y1, int colour);  // filled, both corners included
+  void floodFill(int x, int y, int paint, int border);
+  // Angles in radians counter-clockwise from +x; start > end runs through angle 0.
+  // aspect = vertical radius / horizontal radius. Without angles the whole circle is drawn.
+  void circle(double cx, double cy, double radius, int colour, double aspect = 1.0);
+  void arc(double cx, double cy, double radius, int colour, double start, double end,
+           double aspect = 1.0);
+
+  // --- for hosts -----------------------------------------------------------------------------
+  const uint8_t* pixels() const { return pixels_.data(); }  // one attribute per pixel
+  const DirtyRect& dirty() const { return dirty_; }
+  void clearDirty() { dirty_.clear(); }
+  // Increments on every mode switch (the picture's size may change).
+  uint64_t modeVersion() const { return modeVersion_; }
+
+ private:
+  void renderTextCell(int row, int col);
+  void paintGlyph(int row, int col, uint8_t code, int fg, int bg);
+  void scrollViewport();
+  void markDirty(int x0, int y0, int x1, int y1) { dirty_.add(x0, y0, x1, y1); }
+  void resetPalette();
+
+  ScreenMode mode_ = ScreenMode::Text80x25;
+  ModeGeometry geo_{};
+  std::vector<uint8_t> pixels_;
+  std::array<Rgb6, 16> palette_{};
+  // Text mode keeps its cells as the adapter's memory held them: code and attribute.
+  std::vector<uint8_t> textCodes_, textAttrs_;
+  int row_ = 1, col_ = 1;
+  bool pendingWrap_ = false;
+  int viewTop_ = 1, viewBottom_ = 25;
+  int fg_ = 7, bg_ = 0;
+  DirtyRect dirty_;
+  uint64_t paletteVersion_ = 0, modeVersion_ = 0;
+};
+
+}  // namespace kovra::platform

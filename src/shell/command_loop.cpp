@@ -1,0 +1,125 @@
+#include "shell/command_loop.h"
+
+#include <array>
+#include <string_view>
+
+#include "editor/navigate_fields.h"
+#include "files/load_applications.h"
+#include "files/save_applications.h"
+#include "forms/position_forms.h"
+#include "help/about_box.h"
+#include "help/help_pages.h"
+#include "help/item_help.h"
+#include "menu/menu_screen.h"
+#include "menu/menu_table.h"
+#include "records/field_layout.h"
+#include "shell/program.h"
+
+namespace kovra {
+
+namespace {
+
+struct ApplicationCommand {
+  std::string_view command;
+  int kind;
+  const char* block;
+  void (*drawForm)(Program&);
+  int bit;
+};
+
+// In the order the dispatch tests them; the bits do not follow the kind numbers.
+constexpr std::array<ApplicationCommand, 7> kApplicationCommands = {{
+    {"CODE", kCoder, "CODER", DrawCoderForm, 2},
+    {"SEND", kCourier, "COURIER", DrawCourierForm, 4},
+    {"ANS", kArtist, "ARTIST", DrawArtistForm, 1},
+    {"PROG", kRequest, "PROGRAM", DrawRequestForm, 32},
+    {"LIT", kWriter, "LITER", DrawWriterForm, 16},
+    {"MOD", kMusician, "MUSIC", DrawMusicianForm, 8},
+    {"DSITE", kDistro, "DISTRO", DrawDistroForm, 64},
+}};
+
+void FillInApplication(Program& program, const ApplicationCommand& form) {
+  program.Saved = 0;
+  program.CurrentKind = form.kind;
+  LoadFieldLayout(program, form.block);
+  form.drawForm(program);
+  NavigateFields(program);
+  // Leaving the form marks it applied for, whether or not anything was typed.
+  program.AppliedFor |= form.bit;
+}
+
+void ClearAllEntries(Program& program) {
+  for (int kind = 1; kind <= kKinds; ++kind) {
+    for (int field = 1; field <= program.records.FieldCount[kind]; ++field) {
+      program.records.FieldText[kind][field].clear();
+    }
+  }
+  program.AppliedFor = 0;
+}
+
+}  // namespace
+
+void StartProgram(Program& program) {
+  program.MenuChoice = {};
+  program.pc.mouseReset();  // the button count is not used; without a driver the mouse reads 0
+  program.TransferPersonal = 1;
+  LoadMenuTable(program);
+}
+
+void CarryOutCommand(Program& program, const std::string& command) {
+  if (command == "QUIT") {
+    program.QuitRequested = 1;
+    return;
+  }
+  for (const auto& form : kApplicationCommands) {
+    if (command == form.command) {
+      FillInApplication(program, form);
+      return;
+    }
+  }
+  if (command == "XFER PERS.") {
+    program.TransferPersonal ^= 1;
+    program.MenuScreenState = 1;
+  } else if (command == "CLICK") {
+    program.KeyClick ^= 1;
+    program.MenuScreenState = 1;
+  } else if (command == "SAVEIT") {
+    SaveApplications(program);
+    program.MenuScreenState = 1;
+    program.Saved = 1;
+  } else if (command == "READ") {
+    // The file list is made by the program itself, so there is no listing file to remove.
+    LoadApplications(program);
+    program.Saved = 1;
+  } else if (command == "NEW") {
+    program.MenuScreenState = 1;
+    ClearAllEntries(program);
+    program.Saved = 1;
+  } else if (command == "NAV") {
+    NavigationHelp(program);
+  } else if (command == "ENTER") {
+    EnteringDataHelp(program);
+  } else if (command == "ABOUT") {
+    AboutBox(program);
+  } else if (command == "CSELECT") {
+    program.AppliedFor = 0;
+    program.MenuScreenState = 1;
+  }
+}
+
+void RunCommandLoop(Program& program) {
+  while (program.QuitRequested != 1) {
+    MenuScreen(program);
+    const int menu = program.MenuChoice[1];
+    const int item = program.MenuChoice[2];
+    if (program.MenuChoice[3] == -1) {
+      ItemHelp(program, menu, item);
+      program.MenuChoice[3] = 0;
+      continue;  // straight back to the menu screen, without testing QuitRequested
+    }
+    const std::string command = menu == 0 ? "QUIT" : program.menu.MenuCommand[menu][item];
+    CarryOutCommand(program, command);
+  }
+}
+
+}  // namespace kovra

@@ -1,0 +1,37 @@
+// The program-wide state: every table and flag the subsystems share, in one object that lives
+// for the whole run. A test builds a fresh program with `Program program(machine);`.
+#pragma once
+
+#include <array>
+
+#include "menu/input_event.h"
+#include "menu/menu_screen.h"
+#include "menu/menu_table.h"
+#include "platform/machine.h"
+#include "records/field_tables.h"
+
+namespace kovra {
+
+struct Program {
+  explicit Program(platform::Machine& machine) : pc(machine) {}
+
+  platform::Machine& pc;
+
+  // Shell flags, 1 = on.
+  int Saved = 1;
+  int TransferPersonal = 1;
+  int KeyClick = 0;
+  int AppliedFor = 0;
+  int CurrentKind = kNoForm;
+  int MenuScreenState = 0;  // 0 full redraw, 1 lights only, 3 redraw at once (after the monitor)
+  int QuitRequested = 0;
+  std::array<int, 4> MenuChoice{};  // 1 menu, 2 item, 3 help request (-1)
+
+  Records records;
+
+  MenuTables menu;
+  MenuScreenVars menuScreen;
+  InputReaderState inputReader;
+};
+
+}  // namespace kovra
