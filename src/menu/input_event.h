@@ -7,14 +7,26 @@ namespace kovra {
 
 struct Program;
 
+// Seconds without an event before the heart monitor takes over the screen.
+inline constexpr double kIdleSeconds = 60.0;
+// The pulsing colour steps at most this often.
+inline constexpr double kPulseSeconds = 0.15;
+
 struct InputReaderState {
-  int pulseLevel = 0;
-  int pulseStep = 0;
-  double lastPulseTime = 0;
-  std::string lastResult;
+  int pulseLevel = 0;  // 1..8 once running
+  int pulseStep = 0;   // +1 or -1; 0 until the first call
+  // Monotonic seconds of the last pulse step; far in the past, so the first pulse comes at once.
+  double lastPulseTime = -1e9;
+  std::string lastResult;  // the name the previous call returned
 };
 
 // mode 0: nothing pulses; 1: attribute 9 pulses yellow (file list); 2: attribute 11 pulses red.
+// After a minute without input the heart monitor runs, MenuScreenState becomes 3 and the
+// previous call's name is returned again.
 std::string ReadInputEvent(Program& program, int mode);
+
+// The name of a key string alone ("" for an unlisted extended key); `mouseName` is the mouse
+// event seen in the same pass, which a key replaces whenever one of the key rules applies.
+std::string KeyNameOf(const std::string& key, const std::string& mouseName = "");
 
 }  // namespace kovra

@@ -15,14 +15,18 @@ constexpr int64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
 // tick boundary never rounds into the tick before.
 constexpr int64_t kTickNumerator = 1193180, kTickDenominator = 65536 * kMicrosPerSecond;
 
-bool isLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int64_t year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Days from 1970-01-01 in the proleptic Gregorian calendar, counting eras of 400 years.
 int64_t daysFromCivil(int64_t y, int m, int d) {
@@ -60,8 +64,8 @@ bool readDigits(const std::string& text, size_t at, size_t count, int& value) {
 
 std::optional<CivilTime> parseClockOption(const std::string& text) {
   // YYYY-MM-DDTHH:MM:SS
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':')
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':')
     return std::nullopt;
   CivilTime t;
   if (!readDigits(text, 0, 4, t.year) || !readDigits(text, 5, 2, t.month) ||
@@ -94,7 +98,8 @@ Clock::Clock(const CivilTime& start)
                kMicrosPerSecond) {}
 
 double Clock::secondsSinceMidnight() const {
-  const int64_t sinceMidnight = (startUs_ + elapsedUs_) - floorDiv(startUs_ + elapsedUs_, kMicrosPerDay) * kMicrosPerDay;
+  const int64_t sinceMidnight =
+      (startUs_ + elapsedUs_) - floorDiv(startUs_ + elapsedUs_, kMicrosPerDay) * kMicrosPerDay;
   const int64_t ticks = sinceMidnight * kTickNumerator / kTickDenominator;
   return double(ticks) * kTickSeconds;
 }

@@ -42,6 +42,8 @@ class TextFile {
   std::string readLine();
   // Skips leading blanks, reads to a comma or the line end (the comma is consumed).
   std::string readItem();
+  // Appends every byte from here to the end to `bytes`; false when reading failed on the way.
+  bool readAll(std::string& bytes);
   bool eof();
   bool close();  // false when the final write-out failed
 

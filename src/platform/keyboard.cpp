@@ -21,7 +21,9 @@ std::string Keyboard::take() {
   return std::move(key.code);
 }
 
-void Keyboard::setHeld(uint8_t heldBits) { held_ = uint8_t(heldBits & keyflags::kHeldBits); }
+void Keyboard::setHeld(uint8_t heldBits) {
+  held_ = uint8_t(heldBits & keyflags::kHeldBits);
+}
 
 void Keyboard::setFlags(uint8_t value) {
   locks_ = uint8_t(value & ~keyflags::kHeldBits);

@@ -98,11 +98,25 @@ class Screen {
   uint64_t modeVersion() const { return modeVersion_; }
 
  private:
+  struct ArcRange {
+    double start, end;
+  };
+
   void renderTextCell(int row, int col);
   void paintGlyph(int row, int col, uint8_t code, int fg, int bg);
   void scrollViewport();
-  void markDirty(int x0, int y0, int x1, int y1) { dirty_.add(x0, y0, x1, y1); }
+  void advanceRow();
+  void clearTextRows(int topRow, int bottomRow);
+  int cellIndex(int row, int col) const { return (row - 1) * geo_.cols + (col - 1); }
+  // Adds a rectangle, clipped to the screen, to the changed area.
+  void markDirty(int x0, int y0, int x1, int y1);
   void resetPalette();
+  uint8_t* pixelRow(int y) { return pixels_.data() + static_cast<size_t>(y) * geo_.width; }
+  // Clipped spans: a row from x0 to x1 and a column from y0 to y1, ends included, any order.
+  void fillRowSpan(int y, int x0, int x1, uint8_t colour);
+  void fillColumnSpan(int x, int y0, int y1, uint8_t colour);
+  void drawEllipse(double cx, double cy, double radius, int colour, double aspect,
+                   const ArcRange* range);
 
   ScreenMode mode_ = ScreenMode::Text80x25;
   ModeGeometry geo_{};

@@ -198,7 +198,7 @@ std::string numberText(double value) {
   } else {
     text = digits.substr(0, 1);
     if (count > 1) text += "." + digits.substr(1);
-    char power[8];
+    char power[16];
     std::snprintf(power, sizeof power, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     text += power;
   }

@@ -84,9 +84,10 @@ void CarryOutCommand(Program& program, const std::string& command) {
     program.KeyClick ^= 1;
     program.MenuScreenState = 1;
   } else if (command == "SAVEIT") {
-    SaveApplications(program);
+    // A save that failed keeps the Save light as it was.
+    const bool saved = SaveApplications(program);
     program.MenuScreenState = 1;
-    program.Saved = 1;
+    if (saved) program.Saved = 1;
   } else if (command == "READ") {
     // The file list is made by the program itself, so there is no listing file to remove.
     LoadApplications(program);

@@ -13,25 +13,5 @@
 
 namespace kovra {
 
-// --- field tables, forms and editor ---
-void LoadFieldLayout(Program&, const std::string&) {}
-void DrawArtistForm(Program&) {}
-void DrawCoderForm(Program&) {}
-void DrawCourierForm(Program&) {}
-void DrawDistroForm(Program&) {}
-void DrawMusicianForm(Program&) {}
-void DrawWriterForm(Program&) {}
-void DrawRequestForm(Program&) {}
-void NavigateFields(Program&) {}
-// --- files ---
-void SaveApplications(Program&) {}
-void LoadApplications(Program&) {}
-// --- help ---
-void ItemHelp(Program&, int, int) {}
-void NavigationHelp(Program&) {}
-void EnteringDataHelp(Program&) {}
-void AboutBox(Program&) {}
-// --- heart monitor ---
-void HeartMonitor(Program&) {}
 
 }  // namespace kovra

@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "editor/enter_field_text.h"
+#include "forms/form_line.h"
+#include "help/box_line.h"
 #include "menu/input_event.h"
 #include "menu/menu_screen.h"
 #include "menu/menu_table.h"
@@ -28,10 +31,15 @@ struct Program {
   std::array<int, 4> MenuChoice{};  // 1 menu, 2 item, 3 help request (-1)
 
   Records records;
+  std::string LastFileName;  // the .APP file last saved or loaded in this run; "" at start
+  FormLineState formLine;
+  AnimationState animation;
+  int savedCursorChar = 0;  // what the editor's cursor cell showed before the spinner
 
   MenuTables menu;
   MenuScreenVars menuScreen;
   InputReaderState inputReader;
+  BoxState boxState;  // the about box drawer's position, width and mode; kept for the run
 };
 
 }  // namespace kovra

@@ -1,0 +1,148 @@
+#include "files/app_format.h"
+
+namespace kovra {
+
+// Only Courier and Coder write an empty field as one space; the other five write an empty line.
+const std::array<AppSection, kKinds> kAppSections = {{
+    {kCourier, 4, "COURIER INFORMATION", "COURI", true},
+    {kCoder, 2, "CODER INFORMATION", "CODER", true},
+    {kArtist, 1, "ARTIST INFORMATION", "ARTIS", false},
+    {kDistro, 64, "DISTRIBUTION SITE INFORMATION", "DISTR", false},
+    {kMusician, 8, "MOD MUSICIAN INFORMATION", "MOD M", false},
+    {kWriter, 16, "LITERARY INFORMATION", "LITER", false},
+    {kRequest, 32, "REQUEST FOR PROGRAM INFO", "REQUE", false},
+}};
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr size_t kHeaderMatchLength = 6;  // ESC and the five characters of a reader's key
+
+bool isAppliedFor(int appliedFor, const AppSection& section) {
+  return (appliedFor & section.bit) != 0;
+}
+
+// The section a header item opens, by its first six characters; null for any other item.
+const AppSection* sectionOpenedBy(std::string_view item) {
+  if (item.size() < kHeaderMatchLength || item[0] != kSectionMark) return nullptr;
+  const std::string_view key = item.substr(1, kHeaderMatchLength - 1);
+  for (const AppSection& section : kAppSections) {
+    if (section.key == key) return &section;
+  }
+  return nullptr;
+}
+
+// Reads the bytes as a sequential text file: whole lines, or items that skip leading blanks and
+// end at a comma. A line ends at LF, at CR LF, or at the end; a CR on its own is kept as text.
+class SequentialReader {
+ public:
+  explicit SequentialReader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool atEnd() const { return pos_ >= bytes_.size(); }
+
+  std::string_view readLine() { return scanUntil(pos_, false); }
+
+  std::string_view readItem() {
+    pos_ = afterBlanks(pos_);
+    return scanUntil(pos_, true);
+  }
+
+  // Whether the next line, read as an item, would open a section.
+  bool nextLineOpensSection() const {
+    size_t at = afterBlanks(pos_);
+    return sectionOpenedBy(scanUntil(at, true)) != nullptr;
+  }
+
+ private:
+  size_t afterBlanks(size_t at) const {
+    while (at < bytes_.size() && bytes_[at] == ' ') ++at;
+    return at;
+  }
+
+  // The text from `at` to the end of its line (or comma); `at` moves past the terminator.
+  std::string_view scanUntil(size_t& at, bool stopAtComma) const {
+    const size_t start = at;
+    while (at < bytes_.size()) {
+      const char c = bytes_[at];
+      if (c == '\n' || (stopAtComma && c == ',')) {
+        return bytes_.substr(start, at++ - start);
+      }
+      if (c == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n') {
+        const std::string_view text = bytes_.substr(start, at - start);
+        at += 2;
+        return text;
+      }
+      ++at;
+    }
+    return bytes_.substr(start);
+  }
+
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+void readSectionFields(SequentialReader& reader, Records& records, int kind) {
+  auto& fields = records.FieldText[kind];
+  const int count = records.FieldCount[kind];
+  int field = 1;
+  for (; field <= count && !reader.atEnd() && !reader.nextLineOpensSection(); ++field) {
+    fields[field].assign(reader.readLine());
+  }
+  // A section cut short leaves the fields it does not hold empty.
+  for (; field <= count; ++field) fields[field].clear();
+}
+
+}  // namespace
+
+std::string ApplicationFileName(std::string_view dateText, std::string_view timeText) {
+  std::string name;
+  name.reserve(12);
+  name.append(dateText.substr(0, 2)).append(dateText.substr(3, 2));
+  name.append(timeText.substr(0, 2)).append(timeText.substr(3, 2));
+  name.append(".APP");
+  return name;
+}
+
+std::string FormatApplications(const Records& records, int appliedFor) {
+  std::string bytes;
+  bytes.reserve(32 * 1024);
+  for (const AppSection& section : kAppSections) {
+    if (!isAppliedFor(appliedFor, section)) continue;
+    bytes.push_back(kSectionMark);
+    bytes.append(section.title).append(kLineEnd);
+    const auto& fields = records.FieldText[section.kind];
+    for (int field = 1; field <= records.FieldCount[section.kind]; ++field) {
+      const std::string& text = fields[field];
+      if (text.empty() && section.emptyAsSpace) {
+        bytes.push_back(' ');
+      } else {
+        bytes.append(text);
+      }
+      bytes.append(kLineEnd);
+    }
+  }
+  return bytes;
+}
+
+void ClearSingleSpaceFields(Records& records, int appliedFor) {
+  for (const AppSection& section : kAppSections) {
+    if (!isAppliedFor(appliedFor, section)) continue;
+    auto& fields = records.FieldText[section.kind];
+    for (int field = 1; field <= records.FieldCount[section.kind]; ++field) {
+      if (fields[field] == " ") fields[field].clear();
+    }
+  }
+}
+
+void ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind) {
+  SequentialReader reader(bytes);
+  while (!reader.atEnd()) {
+    const AppSection* section = sectionOpenedBy(reader.readItem());
+    if (!section) continue;  // a line outside any section
+    appliedFor |= section->bit;
+    currentKind = section->kind;
+    readSectionFields(reader, records, section->kind);
+  }
+}
+
+}  // namespace kovra

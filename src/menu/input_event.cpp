@@ -1,0 +1,109 @@
+#include "menu/input_event.h"
+
+#include "heart/heart_monitor.h"
+#include "shell/program.h"
+
+namespace kovra {
+
+namespace {
+
+constexpr int kPulseAttributeFileList = 9, kPulseAttributeExit = 11;
+
+platform::MouseState WaitForButtonsUp(platform::Machine& pc) {
+  platform::MouseState mouse = pc.mouseState();
+  while (mouse.buttons != 0) mouse = pc.mouseState();
+  return mouse;
+}
+
+// Navigation names by the last character of the key string: an extended key's code, or a plain
+// character that happens to equal one (so ";" is HELP and capital P is D).
+const char* NavigationName(char last) {
+  switch (last) {
+    case ';': return "HELP";
+    case 'H': return "U";
+    case 'P': return "D";
+    case 'K': return "L";
+    case 'M': return "R";
+    case 'G': return "HOME";
+    case 'O': return "END";
+    case 'I': return "PGU";
+    case 'Q': return "PGD";
+    default: return nullptr;
+  }
+}
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// One step of the level 1, 2, .., 8, 7, .., 1, 2, .. and the colour it gives.
+void StepPulse(Program& program, int mode, double now) {
+  InputReaderState& pulse = program.inputReader;
+  pulse.lastPulseTime = now;
+  pulse.pulseLevel += pulse.pulseStep;
+  if (pulse.pulseLevel == 9) {
+    pulse.pulseLevel = 7;
+    pulse.pulseStep = -1;
+  } else if (pulse.pulseLevel == 0) {
+    pulse.pulseLevel = 2;
+    pulse.pulseStep = +1;
+  }
+  const uint32_t level = uint32_t(pulse.pulseLevel);
+  if (mode == 1) {
+    const uint32_t yellow = 2 * level + 31;
+    program.pc.screen().setPalette(kPulseAttributeFileList, yellow + 256 * yellow);
+  } else if (mode == 2) {
+    program.pc.screen().setPalette(kPulseAttributeExit, 6 * level);
+  }
+}
+
+}  // namespace
+
+std::string KeyNameOf(const std::string& key, const std::string& mouseName) {
+  std::string name = mouseName;
+  if (key == "*") name = "ALL";
+  if (key == " ") name = "+";
+  if (key == "\r") name = "S";
+  if (key == "\x1b") name = "Q";
+  if (key.size() == 1 && name.empty()) name = std::string(":") + UpperCase(key[0]);
+  if (!key.empty()) {
+    if (const char* navigation = NavigationName(key.back())) name = navigation;
+  }
+  return name;
+}
+
+std::string ReadInputEvent(Program& program, int mode) {
+  platform::Machine& pc = program.pc;
+  InputReaderState& state = program.inputReader;
+
+  // Idle time and pulse pace come from the monotonic clock, so that neither stops at midnight.
+  const double start = pc.monotonicSeconds();
+  if (state.pulseStep == 0) state.pulseStep = +1;
+  const platform::MouseState startMouse = pc.mouseState();
+  WaitForButtonsUp(pc);
+
+  std::string key, mouseName;
+  while (key.empty() && mouseName.empty()) {
+    key = pc.inkey();
+    const platform::MouseState mouse = pc.mouseState();
+    const double now = pc.monotonicSeconds();
+    if (now - start > kIdleSeconds) {
+      // The pointer is hidden while the monitor has the screen and shown again after it, so
+      // that the screen redrawn next shows it as before.
+      pc.mouseHide();
+      HeartMonitor(program);
+      pc.mouseShow();
+      program.MenuScreenState = 3;
+      return state.lastResult;
+    }
+    if (mouse.buttons == 2) mouseName = "RBUTTON";
+    if (mouse.buttons == 1) mouseName = "LBUTTON";
+    if (mouse.x != startMouse.x || mouse.y != startMouse.y) mouseName = "MOUSE";
+    if (mode > 0 && now - state.lastPulseTime > kPulseSeconds) StepPulse(program, mode, now);
+  }
+
+  std::string name = KeyNameOf(key, mouseName);
+  state.lastResult = name;
+  WaitForButtonsUp(pc);
+  return name;
+}
+
+}  // namespace kovra

@@ -1,0 +1,260 @@
+#include "menu/menu_screen.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "menu/backdrop.h"
+#include "menu/date_text.h"
+#include "menu/input_event.h"
+#include "menu/logo.h"
+#include "menu/raised_panel.h"
+#include "shell/program.h"
+
+namespace kovra {
+
+namespace {
+
+constexpr int kExitRow = 5;
+constexpr int kColumns = 4;
+constexpr int kLightOn = 12, kLightOff = 13, kHighlightedLabel = 14, kInk = 15;
+constexpr int kExitLetters = 11;
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+
+// White text background, a grey ramp 1..8 (8 is the white panel face), red EXIT letters, lights
+// red and dark red, blue highlighted label, black ink (15 is set before the screen is filled).
+void SetMenuPalette(platform::Screen& screen) {
+  for (uint32_t a = 1; a <= 8; ++a) screen.setPalette(int(a), Rgb(8 * a - 1, 8 * a - 1, 8 * a - 1));
+  screen.setPalette(0, Rgb(63, 63, 63));
+  screen.setPalette(kExitLetters, Rgb(63, 0, 0));
+  screen.setPalette(kLightOn, Rgb(63, 0, 0));
+  screen.setPalette(kLightOff, Rgb(32, 0, 0));
+  screen.setPalette(kHighlightedLabel, Rgb(0, 0, 63));
+}
+
+struct Rect {
+  int x0, y0, x1, y1;
+};
+
+// The face of the button in column q, row r (both 1..4).
+Rect ButtonFace(int q, int r) { return {128 * q - 48, 80 * r, 128 * q + 42, 80 * r + 24}; }
+
+void DrawTitle(Program& program) {
+  platform::Screen& screen = program.pc.screen();
+  constexpr double kPi = std::numbers::pi;
+  DrawRaisedPanel(screen, 0, 0, 633, 50);
+  screen.setColor(kInk);
+  DrawLogo(screen);
+  screen.locate(2, 3);
+  screen.print(DateText(program));
+  screen.locate(2, 41);
+  screen.print("Application");
+  screen.locate(3, 41);
+  screen.print("Generator");
+  screen.arc(448, 45, 20, kInk, 0, kPi / 2, 2.5);
+  screen.arc(502, 45, 45, kInk, kPi / 2, kPi, 0.75);
+  screen.locate(3, 59);
+  screen.print("1.7");
+}
+
+void DrawButtons(platform::Screen& screen) {
+  for (int q = 1; q <= kColumns; ++q) {
+    for (int r = 1; r <= 4; ++r) {
+      const Rect face = ButtonFace(q, r);
+      DrawRaisedPanel(screen, face.x0, face.y0, face.x1, face.y1);
+    }
+  }
+}
+
+// The word EXIT in attribute 11: E and T from boxes, X and I outlined and filled.
+void DrawExitLetters(platform::Screen& screen) {
+  constexpr int c = kExitLetters;
+  screen.fillBox(280, 390, 300, 395, c);
+  screen.fillBox(280, 390, 284, 420, c);
+  screen.fillBox(280, 400, 300, 405, c);
+  screen.fillBox(280, 415, 300, 420, c);
+
+  screen.line(300, 415, 320, 390, c);
+  screen.line(320, 390, 325, 390, c);
+  screen.line(325, 390, 300, 420, c);
+  screen.floodFill(320, 392, c, c);
+  screen.line(305, 390, 310, 390, c);
+  screen.line(310, 390, 330, 415, c);
+  screen.line(330, 420, 305, 390, c);
+  screen.floodFill(308, 392, c, c);
+
+  screen.line(330, 420, 335, 420, c);
+  screen.line(335, 420, 335, 390, c);
+  screen.line(335, 390, 330, 390, c);
+  screen.line(330, 390, 330, 415, c);
+  screen.floodFill(332, 392, c, c);
+
+  screen.fillBox(330, 390, 360, 395, c);
+  screen.fillBox(345, 390, 350, 420, c);
+}
+
+void DrawLight(platform::Screen& screen, const Rect& light, bool on) {
+  screen.fillBox(light.x0, light.y0, light.x1, light.y1, on ? kLightOn : kLightOff);
+}
+
+// Hides the pointer and draws the whole screen, or only the lights when the command loop left
+// the screen standing (MenuScreenState 1); the highlight starts on the first button.
+void EnterMenuScreen(Program& program) {
+  platform::Machine& pc = program.pc;
+  pc.mouseHide();
+  if (program.MenuScreenState == 1) {
+    program.MenuScreenState = 0;
+    pc.mouseShow();
+  } else {
+    program.MenuScreenState = 0;
+    DrawMenuScreen(program);
+  }
+  DrawMenuLights(program);
+  MenuScreenVars& vars = program.menuScreen;
+  if (vars.HighlightColumn == 0) {
+    vars.HighlightColumn = 1;
+    vars.HighlightRow = 1;
+  }
+  pc.mouseShow();
+}
+
+struct MenuItemRef {
+  int menu = 0, item = 0;
+};
+
+// The menu and item number of the `number`-th item counted through the table in order.
+MenuItemRef ItemByNumber(const MenuTables& menu, int number) {
+  int running = 0;
+  for (int m = 1; m <= menu.menuCount(); ++m) {
+    for (int i = 1; i <= menu.itemCount(m); ++i) {
+      if (++running == number) return {m, i};
+    }
+  }
+  return {};
+}
+
+int Wrapped(int value, int low, int high) {
+  if (value > high) return low;
+  if (value < low) return high;
+  return value;
+}
+
+struct PointerPosition {
+  int x = 0, y = 0;
+};
+
+// Moves the highlight by one event; S and HELP turn into the button they stand for.
+void ApplyEvent(Program& program, std::string& event, PointerPosition& pointer) {
+  MenuScreenVars& vars = program.menuScreen;
+  if (event == "D") vars.HighlightRow = Wrapped(vars.HighlightRow + 1, 1, kExitRow);
+  if (event == "U") vars.HighlightRow = Wrapped(vars.HighlightRow - 1, 1, kExitRow);
+  if (event == "R") vars.HighlightColumn = Wrapped(vars.HighlightColumn + 1, 1, kColumns);
+  if (event == "L") vars.HighlightColumn = Wrapped(vars.HighlightColumn - 1, 1, kColumns);
+  if (event == "S") event = "LBUTTON";
+  if (event == "HELP") event = "RBUTTON";
+  if (event == "MOUSE") {
+    const platform::MouseState mouse = program.pc.mouseState();
+    pointer = {mouse.x, mouse.y};
+    if (pointer.y >= 80 && pointer.x >= 80 && pointer.x <= 550) {
+      vars.HighlightColumn = (pointer.x - 80) / 128 + 1;
+      vars.HighlightRow = pointer.y / 80;
+    }
+  }
+  // A pointer resting on the Exit sign's band keeps the highlight there after every event.
+  if (pointer.y >= 381 && pointer.y <= 431) vars.HighlightRow = kExitRow;
+}
+
+}  // namespace
+
+void DrawMenuScreen(Program& program, double figureSeconds) {
+  platform::Screen& screen = program.pc.screen();
+  screen.setMode(platform::ScreenMode::Vga640x480);
+  screen.setPalette(kInk, Rgb(0, 0, 0));
+  screen.fillBox(0, 0, 640, 480, kInk);
+  SetMenuPalette(screen);
+  DrawBackdrop(program, figureSeconds);
+  DrawTitle(program);
+  DrawRaisedPanel(screen, 81, 381, 554, 433);
+  DrawButtons(screen);
+  DrawExitLetters(screen);
+}
+
+void DrawMenuLights(Program& program) {
+  platform::Screen& screen = program.pc.screen();
+  constexpr int kFirstPositionButton = 4, kLastPositionButton = 10;
+  for (int b = kFirstPositionButton; b <= kLastPositionButton; ++b) {
+    const int q = (b - 1) % kColumns + 1, r = (b - 1) / kColumns + 1;
+    const bool applied = (program.AppliedFor & (1 << (b - kFirstPositionButton))) != 0;
+    DrawLight(screen, {128 * q - 14, 80 * r + 15, 128 * q + 1, 80 * r + 20}, applied);
+  }
+  DrawLight(screen, {500, 256, 514, 260}, program.KeyClick == 1);
+  DrawLight(screen, {115, 336, 129, 340}, program.TransferPersonal == 1);
+  DrawLight(screen, {373, 96, 387, 100}, program.Saved == 1);
+}
+
+// The labels in table order, four to a row from text row 6 and column 12; the highlighted one
+// in blue. Items past the sixteenth (Exit) are not printed: the Exit sign stands for them.
+void DrawMenuLabels(Program& program) {
+  platform::Screen& screen = program.pc.screen();
+  const MenuTables& menu = program.menu;
+  const MenuScreenVars& vars = program.menuScreen;
+  int row = 6, col = 12, columnCount = 0, rowCount = 1;
+  for (int m = 1; m <= menu.menuCount(); ++m) {
+    for (int i = 1; i <= menu.itemCount(m); ++i) {
+      ++columnCount;
+      const bool highlighted =
+          columnCount == vars.HighlightColumn && rowCount == vars.HighlightRow;
+      screen.setColor(highlighted ? kHighlightedLabel : kInk);
+      screen.locate(row, col);
+      if (row < 22) screen.print(menu.MenuItem[m][i].substr(0, 10));
+      col += 16;
+      if (col > 63) {
+        col = 12;
+        row += 5;
+        columnCount = 0;
+        ++rowCount;
+        if (row > 22) col = 37;
+      }
+    }
+  }
+}
+
+void MenuScreen(Program& program) {
+  MenuScreenVars& vars = program.menuScreen;
+  EnterMenuScreen(program);
+
+  PointerPosition pointer;
+  std::string event;
+  while (event != "LBUTTON" && event != "RBUTTON") {
+    DrawMenuLabels(program);
+    event = ReadInputEvent(program, vars.HighlightRow < kExitRow ? 0 : 2);
+    if (program.MenuScreenState == 3) {  // the heart monitor had the screen
+      EnterMenuScreen(program);
+      event.clear();
+      continue;
+    }
+    if (event == "Q") {
+      program.MenuChoice[1] = 0;
+      program.MenuChoice[2] = 0;
+      return;
+    }
+    ApplyEvent(program, event, pointer);
+  }
+
+  if (vars.HighlightRow == kExitRow) {
+    program.MenuChoice[1] = 0;
+    program.MenuChoice[2] = 0;
+  } else {
+    const MenuItemRef chosen =
+        ItemByNumber(program.menu, kColumns * (vars.HighlightRow - 1) + vars.HighlightColumn);
+    if (chosen.menu != 0) {
+      program.MenuChoice[1] = chosen.menu;
+      program.MenuChoice[2] = chosen.item;
+    }
+  }
+  if (event == "RBUTTON") program.MenuChoice[3] = -1;
+  program.pc.mouseHide();
+}
+
+}  // namespace kovra

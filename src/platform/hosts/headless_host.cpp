@@ -1,0 +1,162 @@
+#include "platform/hosts/headless_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/hosts/png_writer.h"
+#include "platform/machine.h"
+#include "platform/screen_dump.h"
+
+namespace kovra::platform {
+
+namespace {
+
+std::string frequencyText(double hz) {
+  char text[32];
+  if (hz == std::floor(hz) && std::fabs(hz) < 1e12) {
+    std::snprintf(text, sizeof text, "%.0f", hz);
+  } else {
+    std::snprintf(text, sizeof text, "%.2f", hz);
+  }
+  return text;
+}
+
+std::string describe(const ScriptCommand& command) {
+  return "line " + std::to_string(command.line) + ": " + command.source;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Script script, const std::filesystem::path& soundLog)
+    : script_(std::move(script)) {
+  if (!soundLog.empty()) {
+    soundLog_.reset(std::fopen(soundLog.c_str(), "wb"));
+    if (!soundLog_) throw HostAbort(2, "cannot write the sound log " + soundLog.string());
+  }
+}
+
+HeadlessHost::HeadlessHost(const HeadlessOptions& options)
+    : HeadlessHost(Script::load(options.script), options.soundLog) {}
+
+void HeadlessHost::sync(Machine& machine, SyncReason reason) {
+  checkWatchdog(machine);
+  if (reason != SyncReason::KeyboardPoll) return;
+  const int64_t now = machine.clock().elapsedMicros();
+  lastPollMicros_ = now;
+  if (closed_) return;
+
+  feedKeys(machine);
+  if (!keys_.empty() || !machine.keyboard().empty()) return;
+  typing_.reset();
+  if (now < waitUntilMicros_) return;
+  if (!runCommands(machine)) {
+    closed_ = true;
+    closedAtMicros_ = now;
+    throw HostClosed{};
+  }
+}
+
+void HeadlessHost::mouseRead(Machine& machine, const MouseState& returned) {
+  if (releaseButtons_ == 0 || (returned.buttons & releaseButtons_) == 0) return;
+  MouseState released = machine.mouse().rawState();
+  released.buttons &= ~releaseButtons_;
+  machine.mouse().setState(released);
+  releaseButtons_ = 0;
+}
+
+void HeadlessHost::tone(const ToneEvent& event) {
+  if (!soundLog_) return;
+  std::fprintf(soundLog_.get(), "%.3f %s %.4f\n", event.start,
+               frequencyText(event.frequency).c_str(), event.duration);
+}
+
+void HeadlessHost::checkWatchdog(const Machine& machine) const {
+  const int64_t now = machine.clock().elapsedMicros();
+  if (closed_) {
+    if (now - closedAtMicros_ > kWatchdogMicros) {
+      throw HostAbort(3, "the program did not end after the script was used up");
+    }
+    return;
+  }
+  if (now - lastPollMicros_ > kWatchdogMicros) {
+    throw HostAbort(3,
+                    "the program has not polled the keyboard for 10 minutes of virtual time; "
+                    "pending script " +
+                        pendingLine());
+  }
+}
+
+void HeadlessHost::feedKeys(Machine& machine) {
+  Keyboard& keyboard = machine.keyboard();
+  while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
+    keyboard.press(keys_.front());
+    keys_.pop_front();
+  }
+}
+
+bool HeadlessHost::runCommands(Machine& machine) {
+  while (next_ < script_.commands.size()) {
+    const size_t index = next_++;
+    if (run(machine, script_.commands[index])) {
+      if (script_.commands[index].kind == ScriptCommandKind::Keys) typing_ = index;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessHost::run(Machine& machine, const ScriptCommand& command) {
+  Keyboard& keyboard = machine.keyboard();
+  const ModeGeometry& screen = machine.screen().geometry();
+  switch (command.kind) {
+    case ScriptCommandKind::Keys:
+      for (const ScriptKey& key : command.keys) {
+        keys_.push_back(KeyPress{key.code, uint8_t(key.heldBits | keyboard.held())});
+      }
+      feedKeys(machine);
+      return true;
+    case ScriptCommandKind::Shift: {
+      const uint8_t others = keyboard.held() & ~keyflags::kLeftShift;
+      keyboard.setHeld(command.shiftDown ? others | keyflags::kLeftShift : others);
+      return false;
+    }
+    case ScriptCommandKind::Mouse:
+    case ScriptCommandKind::Click:
+      machine.mouse().setState({command.buttons, std::clamp(command.x, 0, screen.width - 1),
+                                std::clamp(command.y, 0, screen.height - 1)});
+      releaseButtons_ = command.kind == ScriptCommandKind::Click ? command.buttons : 0;
+      return true;
+    case ScriptCommandKind::Wait:
+      waitUntilMicros_ =
+          machine.clock().elapsedMicros() + int64_t(std::llround(command.seconds * 1e6));
+      return true;
+    case ScriptCommandKind::Shot:
+      if (!writeScreenPng(machine.screen(), command.file)) {
+        throw HostAbort(1, "cannot write " + command.file + " (" + describe(command) + ")");
+      }
+      return false;
+    case ScriptCommandKind::Text:
+      writeFile(command, textDump(machine.screen()));
+      return false;
+    case ScriptCommandKind::Attrs:
+      writeFile(command, attrsDump(machine.screen()));
+      return false;
+  }
+  return false;
+}
+
+void HeadlessHost::writeFile(const ScriptCommand& command, const std::string& bytes) const {
+  std::ofstream out(command.file, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out) throw HostAbort(1, "cannot write " + command.file + " (" + describe(command) + ")");
+}
+
+std::string HeadlessHost::pendingLine() const {
+  if (typing_) return describe(script_.commands[*typing_]) + " (keys not taken)";
+  if (next_ < script_.commands.size()) return describe(script_.commands[next_]);
+  return "end (the script was used up)";
+}
+
+}  // namespace kovra::platform

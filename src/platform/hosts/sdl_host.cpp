@@ -1,0 +1,448 @@
+#include "platform/hosts/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/hosts/png_writer.h"
+#include "platform/machine.h"
+#include "platform/text_codec.h"
+
+namespace kovra::platform {
+
+namespace {
+
+constexpr char kTitle[] = "KoVRA Application Generator";
+constexpr int kSampleRate = 44100;
+constexpr int16_t kAmplitude = 6554;         // about a fifth of full scale
+constexpr double kHighestAudible = 20000.0;  // above this a tone is silence, not aliasing noise
+
+uint8_t heldBitsOf(uint16_t mod) {
+  uint8_t held = 0;
+  if (mod & KMOD_LSHIFT) held |= keyflags::kLeftShift;
+  if (mod & KMOD_RSHIFT) held |= keyflags::kRightShift;
+  if (mod & KMOD_CTRL) held |= keyflags::kCtrl;
+  if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) held |= keyflags::kAlt;  // AltGr types, as Shift
+  return held;
+}
+
+// Without Num Lock the keypad is the cursor block.
+SDL_Keycode keypadAsCursor(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8:
+      return SDLK_UP;
+    case SDLK_KP_2:
+      return SDLK_DOWN;
+    case SDLK_KP_4:
+      return SDLK_LEFT;
+    case SDLK_KP_6:
+      return SDLK_RIGHT;
+    case SDLK_KP_7:
+      return SDLK_HOME;
+    case SDLK_KP_1:
+      return SDLK_END;
+    case SDLK_KP_9:
+      return SDLK_PAGEUP;
+    case SDLK_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDLK_KP_0:
+      return SDLK_INSERT;
+    case SDLK_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return sym;
+  }
+}
+
+std::optional<uint8_t> cursorBlockCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP:
+      return scan::kUp;
+    case SDLK_DOWN:
+      return scan::kDown;
+    case SDLK_LEFT:
+      return scan::kLeft;
+    case SDLK_RIGHT:
+      return scan::kRight;
+    case SDLK_HOME:
+      return scan::kHome;
+    case SDLK_END:
+      return scan::kEnd;
+    case SDLK_PAGEUP:
+      return scan::kPgUp;
+    case SDLK_PAGEDOWN:
+      return scan::kPgDn;
+    case SDLK_INSERT:
+      return scan::kIns;
+    case SDLK_DELETE:
+      return scan::kDel;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<uint8_t> functionKeyCode(SDL_Keycode sym, bool shift, bool ctrl, bool alt) {
+  if (sym == SDLK_F11) return scan::kF11;
+  if (sym == SDLK_F12) return scan::kF12;
+  if (sym < SDLK_F1 || sym > SDLK_F10) return std::nullopt;
+  const int n = int(sym - SDLK_F1);
+  if (alt) return uint8_t(scan::kAltF1 + n);
+  if (ctrl) return uint8_t(scan::kCtrlF1 + n);
+  if (shift) return uint8_t(scan::kShiftF1 + n);
+  return uint8_t(scan::kF1 + n);
+}
+
+uint8_t altLetterCode(char letter) {
+  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr uint8_t kFirst[] = {16, 30, 44};
+  for (int row = 0; row < 3; ++row) {
+    const size_t at = kRows[row].find(letter);
+    if (at != std::string_view::npos) return uint8_t(kFirst[row] + at);
+  }
+  return 0;
+}
+
+// The BIOS key a key-down gives, for the keys that do not arrive as text.
+std::optional<KeyPress> translateKey(SDL_Keycode sym, uint8_t held) {
+  const bool shift = held & keyflags::kShiftBits, ctrl = held & keyflags::kCtrl,
+             alt = held & keyflags::kAlt;
+  if (auto code = functionKeyCode(sym, shift, ctrl, alt)) return KeyPress::extended(*code, held);
+  if (auto code = cursorBlockCode(sym)) return KeyPress::extended(*code, held);
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyPress::character(ctrl ? 10 : 13, held);
+    case SDLK_ESCAPE:
+      return KeyPress::character(27, held);
+    case SDLK_BACKSPACE:
+      return KeyPress::character(8, held);
+    case SDLK_TAB:
+      return shift ? KeyPress::extended(scan::kShiftTab, held) : KeyPress::character(9, held);
+    default:
+      break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    if (alt) return KeyPress::extended(altLetterCode(char(sym)), held);
+    if (ctrl) return KeyPress::character(uint8_t(sym - SDLK_a + 1), held);
+  }
+  return std::nullopt;
+}
+
+int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
+  return int64_t(counter / frequency * 1'000'000 + counter % frequency * 1'000'000 / frequency);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const WindowOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+  int width = kDefaultWidth, height = kDefaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
+    height = std::max(240, std::min(usable.h * 9 / 10, usable.w * 3 / 4));
+    width = height * 4 / 3;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             flags);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    const std::string reason = SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw NoDisplay(reason);
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    frameMicros_ = 1'000'000 / mode.refresh_rate;
+  }
+  SDL_StartTextInput();
+  if (!options.mute) openAudio();
+}
+
+SdlHost::~SdlHost() {
+  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+int64_t SdlHost::realMicros() const {
+  return microsFromCounter(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency());
+}
+
+void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
+  pumpEvents(machine);
+  keepPace(machine);
+  updateCursor(machine);
+  presentIfDue(machine);
+  lastSyncSeconds_ = machine.clock().elapsedSeconds();
+  if (closeRequested_ && !closeThrown_) {
+    closeThrown_ = true;
+    throw HostClosed{};
+  }
+}
+
+// --- events --------------------------------------------------------------------------------
+
+void SdlHost::pumpEvents(Machine& machine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event, machine);
+  machine.keyboard().setHeld(heldBitsOf(uint16_t(SDL_GetModState())));
+}
+
+void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        windowChanged_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      onKeyDown(event.key, machine);
+      break;
+    case SDL_KEYUP:
+      machine.keyboard().setHeld(heldBitsOf(event.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      onTextInput(event.text.text, machine);
+      break;
+    case SDL_MOUSEMOTION:
+      onMouse(event.motion.x, event.motion.y, machine);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                      : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                : 0;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouseButtons_ |= bit;
+      } else {
+        mouseButtons_ &= ~bit;
+      }
+      onMouse(event.button.x, event.button.y, machine);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlHost::onKeyDown(const SDL_KeyboardEvent& key, Machine& machine) {
+  suppressText_ = false;
+  const uint16_t mod = key.keysym.mod;
+  const uint8_t held = heldBitsOf(mod);
+  machine.keyboard().setHeld(held);
+  SDL_Keycode sym = key.keysym.sym;
+  if (!(mod & KMOD_NUM)) sym = keypadAsCursor(sym);
+  const bool combination = held & (keyflags::kCtrl | keyflags::kAlt);
+  if (combination) suppressText_ = true;
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (held & keyflags::kAlt)) {
+    if (!key.repeat) toggleFullscreen();
+    return;
+  }
+  if (auto press = translateKey(sym, held)) machine.keyboard().press(*press);
+}
+
+void SdlHost::onTextInput(const char* utf8, Machine& machine) {
+  if (suppressText_) {
+    suppressText_ = false;
+    return;
+  }
+  const uint8_t held = heldBitsOf(uint16_t(SDL_GetModState()));
+  for (char32_t ch : decodeUtf8(utf8)) {
+    const auto code = unicodeToCp437(ch);
+    if (code && *code >= 32 && *code != 127) {
+      machine.keyboard().press(KeyPress::character(*code, held));
+    }
+  }
+}
+
+void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const Area area = pictureArea(windowW, windowH);
+  const ModeGeometry& g = machine.screen().geometry();
+  if (area.w <= 0 || area.h <= 0) return;
+  const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
+  const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
+  machine.mouse().setState(
+      {mouseButtons_, std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
+}
+
+void SdlHost::updateCursor(Machine& machine) {
+  const bool visible = machine.mouse().visible();
+  if (cursorShown_ == visible) return;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = visible;
+}
+
+void SdlHost::toggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  windowChanged_ = true;
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
+// (handling events, showing due frames) until real time has caught up.
+void SdlHost::keepPace(Machine& machine) {
+  Clock& clock = machine.clock();
+  if (!realBase_) realBase_ = realMicros() - clock.elapsedMicros();
+  int64_t real = realMicros() - *realBase_;
+  if (real - clock.elapsedMicros() > kMaxLagMicros) {
+    clock.setElapsedMicros(real);
+    return;
+  }
+  while (!closeRequested_ && clock.elapsedMicros() - real >= 1000) {
+    presentIfDue(machine);
+    int64_t waitMicros = clock.elapsedMicros() - real;
+    if (frameWanted(machine)) {
+      waitMicros = std::min(waitMicros, lastPresentMicros_ + frameMicros_ - realMicros());
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, waitMicros / 1000)))) {
+      handleEvent(event, machine);
+      pumpEvents(machine);
+    }
+    real = realMicros() - *realBase_;
+  }
+}
+
+// --- picture -------------------------------------------------------------------------------
+
+bool SdlHost::frameWanted(const Machine& machine) const {
+  const Screen& screen = machine.screen();
+  return windowChanged_ || !screen.dirty().empty() || shownMode_ != screen.modeVersion() ||
+         shownPalette_ != screen.paletteVersion();
+}
+
+void SdlHost::presentIfDue(Machine& machine) {
+  if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
+  present(machine);
+}
+
+void SdlHost::present(Machine& machine) {
+  updateTexture(machine);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const Area area = pictureArea(outW, outH);
+  const SDL_Rect target{area.x, area.y, area.w, area.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  windowChanged_ = false;
+  lastPresentMicros_ = realMicros();
+}
+
+// Converts what changed to ARGB8888: the dirty rectangle, or everything after a mode or
+// palette change.
+void SdlHost::updateTexture(Machine& machine) {
+  Screen& screen = machine.screen();
+  const ModeGeometry& g = screen.geometry();
+  bool everything = shownPalette_ != screen.paletteVersion();
+  if (shownMode_ != screen.modeVersion() || !texture_ || textureW_ != g.width ||
+      textureH_ != g.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 g.width, g.height);
+    textureW_ = g.width;
+    textureH_ = g.height;
+    argb_.assign(size_t(g.width) * size_t(g.height), 0);
+    everything = true;
+  }
+  shownMode_ = screen.modeVersion();
+  shownPalette_ = screen.paletteVersion();
+
+  DirtyRect rect = screen.dirty();
+  if (everything) rect = {0, 0, g.width - 1, g.height - 1};
+  rect.x0 = std::max(rect.x0, 0);
+  rect.y0 = std::max(rect.y0, 0);
+  rect.x1 = std::min(rect.x1, g.width - 1);
+  rect.y1 = std::min(rect.y1, g.height - 1);
+  screen.clearDirty();
+  if (rect.empty() || !texture_) return;
+
+  std::array<uint32_t, 16> colours;
+  for (int a = 0; a < 16; ++a) {
+    const Rgb6 c = screen.paletteEntry(a);
+    colours[a] = 0xFF000000u | uint32_t(dacTo8Bit(c.r)) << 16 | uint32_t(dacTo8Bit(c.g)) << 8 |
+                 dacTo8Bit(c.b);
+  }
+  const uint8_t* pixels = screen.pixels();
+  for (int y = rect.y0; y <= rect.y1; ++y) {
+    const size_t row = size_t(y) * size_t(g.width);
+    for (int x = rect.x0; x <= rect.x1; ++x) argb_[row + x] = colours[pixels[row + x] & 15];
+  }
+  const SDL_Rect area{rect.x0, rect.y0, rect.x1 - rect.x0 + 1, rect.y1 - rect.y0 + 1};
+  SDL_UpdateTexture(texture_, &area, &argb_[size_t(rect.y0) * g.width + rect.x0],
+                    g.width * int(sizeof(uint32_t)));
+}
+
+// The largest 4:3 rectangle centred in the given size: every mode fills it, as on a monitor.
+SdlHost::Area SdlHost::pictureArea(int width, int height) const {
+  int w = width, h = width * 3 / 4;
+  if (h > height) {
+    h = height;
+    w = height * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+// --- sound ---------------------------------------------------------------------------------
+
+void SdlHost::openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: run silent
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void SdlHost::tone(const ToneEvent& event) {
+  if (!audioDevice_) return;
+  // Where the queued audio ends, in emulated time: a later tone starts after a silence.
+  const double queued =
+      SDL_GetQueuedAudioSize(audioDevice_) / double(sizeof(int16_t) * kSampleRate);
+  const double queueEnd = lastSyncSeconds_ + queued;
+  if (event.start > queueEnd) queueSamples(0, event.start - queueEnd);
+  queueSamples(event.frequency, event.duration);
+}
+
+void SdlHost::queueSamples(double frequency, double seconds) {
+  const double exact = seconds * kSampleRate + sampleCarry_;
+  const size_t count = exact > 0 ? size_t(exact) : 0;
+  sampleCarry_ = exact > 0 ? exact - double(count) : 0;
+  if (count == 0) return;
+  std::vector<int16_t> samples(count, 0);
+  if (frequency > 0 && frequency < kHighestAudible) {
+    const double step = frequency / kSampleRate;
+    for (int16_t& sample : samples) {
+      sample = phase_ < 0.5 ? kAmplitude : int16_t(-kAmplitude);
+      phase_ += step;
+      phase_ -= std::floor(phase_);
+    }
+  }
+  SDL_QueueAudio(audioDevice_, samples.data(), Uint32(count * sizeof(int16_t)));
+}
+
+}  // namespace kovra::platform

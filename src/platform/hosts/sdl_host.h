@@ -1,0 +1,92 @@
+// The window host (SDL2): a 4:3 picture scaled into a resizable window, keys and mouse from the
+// window, emulated time kept in step with real time, and the speaker as a square wave.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_KeyboardEvent;
+union SDL_Event;
+
+namespace kovra::platform {
+
+struct WindowOptions {
+  bool fullscreen = false;
+  bool mute = false;
+};
+
+// There is no display to open a window on.
+struct NoDisplay : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SdlHost : public Host {
+ public:
+  static constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
+  // Real time may run this far ahead before the emulated clock is moved up to it.
+  static constexpr int64_t kMaxLagMicros = 100'000;
+
+  // Opens the window (and the audio device unless muted); throws NoDisplay.
+  explicit SdlHost(const WindowOptions& options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  void sync(Machine& machine, SyncReason reason) override;
+  void tone(const ToneEvent& event) override;
+  void present(Machine& machine) override;
+
+ private:
+  struct Area {
+    int x, y, w, h;
+  };
+
+  int64_t realMicros() const;
+  void pumpEvents(Machine& machine);
+  void handleEvent(const SDL_Event& event, Machine& machine);
+  void onKeyDown(const SDL_KeyboardEvent& key, Machine& machine);
+  void onTextInput(const char* utf8, Machine& machine);
+  void onMouse(int windowX, int windowY, Machine& machine);
+  void keepPace(Machine& machine);
+  bool frameWanted(const Machine& machine) const;
+  void presentIfDue(Machine& machine);
+  void updateTexture(Machine& machine);
+  void updateCursor(Machine& machine);
+  void toggleFullscreen();
+  Area pictureArea(int width, int height) const;
+  void openAudio();
+  void queueSamples(double frequency, double seconds);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  std::vector<uint32_t> argb_;  // the whole picture as last converted
+  std::optional<uint64_t> shownMode_, shownPalette_;
+  bool windowChanged_ = true;  // resized or exposed: the picture must be drawn again
+
+  int64_t frameMicros_ = 1'000'000 / 60;
+  int64_t lastPresentMicros_ = -1'000'000;
+  std::optional<int64_t> realBase_;  // real time (micros) when the emulated clock stood at 0
+
+  bool closeRequested_ = false, closeThrown_ = false;
+  bool suppressText_ = false;  // a Ctrl or Alt combination must not also type its letter
+  int mouseButtons_ = 0;
+  std::optional<bool> cursorShown_;
+
+  uint32_t audioDevice_ = 0;  // 0: silent
+  double phase_ = 0;          // of the square wave, in cycles, carried from tone to tone
+  double sampleCarry_ = 0;    // fractions of a sample left over from the last sound
+  double lastSyncSeconds_ = 0;
+};
+
+}  // namespace kovra::platform

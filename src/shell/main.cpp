@@ -1,0 +1,160 @@
+// The command line: picks the host (a window, or a scripted headless run), builds the machine,
+// runs the program and leaves its final text screen on the console.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/hosts/script.h"
+#include "platform/hosts/sdl_host.h"
+#include "platform/machine.h"
+#include "platform/screen_dump.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace kovra::platform;
+
+constexpr char kVersion[] = "kovra 1.7.0";
+constexpr char kUsage[] =
+    "Usage: kovra [--fullscreen] [--mute] [--no-mouse] [--clock YYYY-MM-DDTHH:MM:SS]\n"
+    "       kovra --headless --script FILE [--clock YYYY-MM-DDTHH:MM:SS] [--no-mouse]\n"
+    "             [--sound-log FILE] [--mute]\n"
+    "\n"
+    "The KoVRA application generator.\n"
+    "\n"
+    "  --headless         run without a window, with a virtual clock and scripted input\n"
+    "  --script FILE      the input script of a headless run\n"
+    "  --sound-log FILE   write every tone and pause of a headless run to FILE\n"
+    "  --clock TIME       start the emulated clock at TIME (local time)\n"
+    "  --no-mouse         run as if no mouse driver were installed\n"
+    "  --mute             play no sound\n"
+    "  --fullscreen       start the window in fullscreen (Alt+Enter toggles it)\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
+
+struct CommandLine {
+  bool headless = false, noMouse = false, mute = false, fullscreen = false;
+  std::optional<std::string> script, soundLog;
+  std::optional<CivilTime> clock;
+};
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "kovra: %s (see kovra --help)\n", message.c_str());
+  return 2;
+}
+
+// Fills `line`; returns the exit status when the run ends here (help, version, a usage error).
+std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    std::optional<std::string> value;
+    if (const size_t eq = option.find('='); option.starts_with("--") && eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    const bool takesValue = option == "--script" || option == "--sound-log" || option == "--clock";
+    if (takesValue && !value) {
+      if (i + 1 >= argc) return usageError(option + " needs an argument");
+      value = argv[++i];
+    } else if (!takesValue && value) {
+      return usageError(option + " takes no argument");
+    }
+
+    if (option == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (option == "--version") {
+      std::puts(kVersion);
+      return 0;
+    } else if (option == "--headless") {
+      line.headless = true;
+    } else if (option == "--no-mouse") {
+      line.noMouse = true;
+    } else if (option == "--mute") {
+      line.mute = true;
+    } else if (option == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (option == "--script") {
+      line.script = *value;
+    } else if (option == "--sound-log") {
+      line.soundLog = *value;
+    } else if (option == "--clock") {
+      line.clock = parseClockOption(*value);
+      if (!line.clock) return usageError("bad --clock \"" + *value + "\", use YYYY-MM-DDTHH:MM:SS");
+    } else {
+      return usageError("unknown option \"" + std::string(argv[i]) + "\"");
+    }
+  }
+  if (line.headless && !line.script) return usageError("--headless needs --script FILE");
+  if (!line.headless && line.script) return usageError("--script works only with --headless");
+  if (!line.headless && line.soundLog) return usageError("--sound-log works only with --headless");
+  return std::nullopt;
+}
+
+std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
+  if (line.headless) {
+    try {
+      HeadlessOptions options{*line.script, line.soundLog.value_or(""), line.mute};
+      return std::make_unique<HeadlessHost>(options);
+    } catch (const ScriptError& bad) {
+      std::fprintf(stderr, "kovra: %s: %s\n", line.script->c_str(), bad.what());
+      status = 2;
+    } catch (const HostAbort& abort) {
+      std::fprintf(stderr, "kovra: %s\n", abort.what());
+      status = abort.status;
+    }
+    return nullptr;
+  }
+  try {
+    return std::make_unique<SdlHost>(WindowOptions{line.fullscreen, line.mute});
+  } catch (const NoDisplay& none) {
+    std::fprintf(stderr,
+                 "kovra: cannot open a window (%s); to run without one use --headless --script "
+                 "FILE\n",
+                 none.what());
+    status = 1;
+    return nullptr;
+  }
+}
+
+int run(const CommandLine& line) {
+  int status = 0;
+  std::unique_ptr<Host> host = makeHost(line, status);
+  if (!host) return status;
+
+  MachineOptions options;
+  options.start = line.clock ? *line.clock : localTimeNow();
+  options.mouseDriver = !line.noMouse;
+  options.directory = std::filesystem::current_path();
+  Machine machine(*host, options);
+  try {
+    kovra::RunKovra(machine);
+  } catch (const HostAbort& abort) {
+    std::fprintf(stderr, "kovra: %s\n", abort.what());
+    status = abort.status;
+  } catch (const HostClosed&) {
+    // Closed again during the exit sequence: the program has ended all the same.
+  }
+  host->present(machine);
+  std::fputs(consoleText(machine.screen()).c_str(), stdout);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  if (const auto status = parseCommandLine(argc, argv, line)) return *status;
+  try {
+    return run(line);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kovra: %s\n", error.what());
+    return 1;
+  }
+}

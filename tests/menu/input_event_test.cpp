@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "menu/input_event.h"
+#include "support/recording_host.h"
+#include "support/scripted_program.h"
+
+namespace kovra {
+namespace {
+
+using platform::MouseState;
+
+// Runs the reader `count` times on a script and returns the names in order.
+std::vector<std::string> ReadEvents(testing::ScriptedProgram& run, int count, int mode = 0) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(ReadInputEvent(run.program, mode));
+  return names;
+}
+
+struct KeyCase {
+  const char* key;  // a `key` name of the script
+  std::string name;
+};
+
+class KeyNames : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyNames, KeyGivesItsName) {
+  testing::ScriptedProgram run(std::string("key ") + GetParam().key + "\n");
+  EXPECT_EQ(ReadInputEvent(run.program, 0), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , KeyNames,
+    ::testing::Values(KeyCase{"Enter", "S"}, KeyCase{"Esc", "Q"}, KeyCase{"Space", "+"},
+                      KeyCase{"*", "ALL"}, KeyCase{"F1", "HELP"}, KeyCase{"Up", "U"},
+                      KeyCase{"Down", "D"}, KeyCase{"Left", "L"}, KeyCase{"Right", "R"},
+                      KeyCase{"Home", "HOME"}, KeyCase{"End", "END"}, KeyCase{"PgUp", "PGU"},
+                      KeyCase{"PgDn", "PGD"}, KeyCase{"a", ":A"}, KeyCase{"q", ":Q"},
+                      KeyCase{"z", ":Z"}, KeyCase{"7", ":7"}, KeyCase{"-", ":-"},
+                      KeyCase{"Q", "PGD"}, KeyCase{"P", "D"}, KeyCase{"H", "U"},
+                      KeyCase{"K", "L"}, KeyCase{"M", "R"}, KeyCase{"G", "HOME"},
+                      KeyCase{"O", "END"}, KeyCase{"I", "PGU"}, KeyCase{";", "HELP"},
+                      KeyCase{"F2", ""}, KeyCase{"Ins", ""}, KeyCase{"Alt+X", ""}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ReadInputEvent, MouseButtonsAndMovement) {
+  testing::ScriptedProgram run(
+      "mouse 100 100\n"        // moved: MOUSE
+      "click 100 100 left\n"   // LBUTTON
+      "click 100 100 right\n"  // RBUTTON
+      "mouse 100 100 both\n"   // both buttons: no event by itself
+      "mouse 100 100\n"
+      "key a\n"
+      "click 150 160 left\n"   // moved while pressed: MOUSE, the press is consumed
+      "key b\n");
+  EXPECT_EQ(ReadEvents(run, 5),
+            (std::vector<std::string>{"MOUSE", "LBUTTON", "RBUTTON", ":A", "MOUSE"}));
+  EXPECT_EQ(ReadInputEvent(run.program, 0), ":B");
+}
+
+TEST(ReadInputEvent, WithoutAMouseDriverOnlyKeysCount) {
+  platform::MachineOptions options = testing::NoonOptions();
+  options.mouseDriver = false;
+  testing::ScriptedProgram run("click 300 300 left\nkey Enter\n", options);
+  EXPECT_EQ(ReadInputEvent(run.program, 0), "S");
+}
+
+// A button already held when the reader starts is no event: it waits for the release first,
+// and after an event it waits again until the buttons are up.
+TEST(ReadInputEvent, HeldButtonWaitsForItsRelease) {
+  testing::RecordingHost host;
+  platform::Machine machine(host, testing::NoonOptions());
+  Program program(machine);
+  machine.mouseReset();
+  machine.mouse().setState({1, 50, 50});
+  int heldReads = 0;
+  host.onMouseRead = [&](platform::Machine& pc, const MouseState& seen) {
+    if (seen.buttons != 0 && ++heldReads == 20) pc.mouse().setState({0, 50, 50});
+  };
+  bool typed = false;
+  host.onSync = [&](platform::Machine& pc, platform::SyncReason reason) {
+    if (reason == platform::SyncReason::KeyboardPoll && heldReads >= 20 && !typed) {
+      pc.keyboard().press(platform::KeyPress::character('x'));
+      typed = true;
+    }
+  };
+  EXPECT_EQ(ReadInputEvent(program, 0), ":X");
+
+  // Pressed during the wait and held for a while: one LBUTTON, returned after the release.
+  heldReads = 0;
+  host.onSync = [&](platform::Machine& pc, platform::SyncReason reason) {
+    if (reason == platform::SyncReason::KeyboardPoll && heldReads == 0) {
+      pc.mouse().setState({1, 50, 50});
+    }
+  };
+  EXPECT_EQ(ReadInputEvent(program, 0), "LBUTTON");
+  EXPECT_EQ(heldReads, 20);
+  EXPECT_EQ(machine.mouse().rawState().buttons, 0);
+}
+
+uint32_t PaletteValue(const platform::Screen& screen, int attribute) {
+  const platform::Rgb6 c = screen.paletteEntry(attribute);
+  return c.r + 256u * c.g + 65536u * c.b;
+}
+
+// Each call's first pass steps the pulse when the last step is long enough ago.
+struct PulseCase {
+  int mode, levelBefore, stepBefore;
+  int levelAfter, attribute;
+  uint32_t colour;
+};
+
+class PulseColours : public ::testing::TestWithParam<PulseCase> {};
+
+TEST_P(PulseColours, StepSetsTheColourOfTheLevel) {
+  const PulseCase& c = GetParam();
+  testing::ScriptedProgram run("key a\n");
+  run.screen().setMode(platform::ScreenMode::Vga640x480);
+  run.program.inputReader.pulseLevel = c.levelBefore;
+  run.program.inputReader.pulseStep = c.stepBefore;
+  const uint32_t untouched = PaletteValue(run.screen(), c.mode == 1 ? 11 : 9);
+  ReadInputEvent(run.program, c.mode);
+  EXPECT_EQ(run.program.inputReader.pulseLevel, c.levelAfter);
+  EXPECT_EQ(PaletteValue(run.screen(), c.attribute), c.colour);
+  EXPECT_EQ(PaletteValue(run.screen(), c.mode == 1 ? 11 : 9), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PulseColours,
+    ::testing::Values(PulseCase{2, 0, 0, 1, 11, 6},           // first call ever: level 1
+                      PulseCase{2, 4, 1, 5, 11, 30},          //
+                      PulseCase{2, 8, 1, 7, 11, 42},          // turns at 9
+                      PulseCase{2, 1, -1, 2, 11, 12},         // turns at 0
+                      PulseCase{1, 0, 0, 1, 9, 33 + 256 * 33},
+                      PulseCase{1, 7, 1, 8, 9, 47 + 256 * 47},
+                      PulseCase{1, 8, 1, 7, 9, 45 + 256 * 45}));
+
+TEST(ReadInputEvent, ModeZeroLeavesThePaletteAlone) {
+  testing::ScriptedProgram run("wait 1\nkey a\n");
+  run.screen().setMode(platform::ScreenMode::Vga640x480);
+  const uint32_t nine = PaletteValue(run.screen(), 9), eleven = PaletteValue(run.screen(), 11);
+  ReadInputEvent(run.program, 0);
+  EXPECT_EQ(PaletteValue(run.screen(), 9), nine);
+  EXPECT_EQ(PaletteValue(run.screen(), 11), eleven);
+  EXPECT_EQ(run.program.inputReader.pulseLevel, 0);
+}
+
+// While waiting, the EXIT red runs 6, 12, .., 48, 42, .., 6, 12 in steps just over 0.15 s,
+// and the next call carries on where the last one stopped.
+TEST(ReadInputEvent, PulseRunsUpAndDownWhileWaitingAndAcrossCalls) {
+  testing::RecordingHost host;
+  platform::Machine machine(host, testing::NoonOptions());
+  Program program(machine);
+  machine.screen().setMode(platform::ScreenMode::Vga640x480);
+  uint32_t last = PaletteValue(machine.screen(), 11);
+  std::vector<uint32_t> reds;
+  std::vector<double> times;
+  size_t pressAt = 11;
+  host.onSync = [&](platform::Machine& pc, platform::SyncReason reason) {
+    const uint32_t red = PaletteValue(pc.screen(), 11);
+    if (red != last) {
+      reds.push_back(last = red);
+      times.push_back(pc.clock().elapsedSeconds());
+    }
+    if (reason == platform::SyncReason::KeyboardPoll && reds.size() == pressAt) {
+      pc.keyboard().press(platform::KeyPress::character('a'));
+      ++pressAt;
+    }
+  };
+  ReadInputEvent(program, 2);
+  pressAt = 18;
+  ReadInputEvent(program, 2);
+
+  EXPECT_EQ(reds, (std::vector<uint32_t>{6, 12, 18, 24, 30, 36, 42, 48, 42, 36, 30, 24, 18, 12,
+                                         6, 12, 18, 24}));
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GT(times[i] - times[i - 1], 0.15);
+    EXPECT_LT(times[i] - times[i - 1], 0.16);
+  }
+}
+
+TEST(ReadInputEvent, AMinuteIdleRunsTheMonitorAndReturnsThePreviousName) {
+  testing::ScriptedProgram run("key Down\nwait 61\nkey b\n");
+  EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
+  const double start = run.machine.monotonicSeconds();
+  EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
+  EXPECT_EQ(run.program.MenuScreenState, 3);
+  const double waited = run.machine.monotonicSeconds() - start;
+  EXPECT_GT(waited, 60.0);
+  EXPECT_LT(waited, 60.1);
+}
+
+// A wait that began half a minute before midnight still times out a minute later, and the
+// pulse keeps stepping after midnight.
+TEST(ReadInputEvent, IdleLimitAndPulseRunOnAcrossMidnight) {
+  platform::MachineOptions options;
+  options.start = {1995, 2, 26, 23, 59, 30};
+  testing::ScriptedProgram run("wait 61\nkey b\n", options);
+  run.screen().setMode(platform::ScreenMode::Vga640x480);
+  ReadInputEvent(run.program, 2);
+  EXPECT_EQ(run.program.MenuScreenState, 3);
+  EXPECT_LT(run.machine.timer(), 60.0);  // the time of day has wrapped
+  const double sinceLastStep = run.machine.monotonicSeconds() - run.program.inputReader.lastPulseTime;
+  EXPECT_LT(sinceLastStep, 0.16);
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,0 +1,31 @@
+// A host for tests: it records every tone and sync and does nothing else. A test can hook the
+// sync (to deliver keys at a poll, say) and the mouse read.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace kovra::testing {
+
+class RecordingHost : public platform::Host {
+ public:
+  void sync(platform::Machine& machine, platform::SyncReason reason) override;
+  void mouseRead(platform::Machine& machine, const platform::MouseState& returned) override;
+  void tone(const platform::ToneEvent& event) override { tones.push_back(event); }
+  void present(platform::Machine&) override { ++presents; }
+
+  std::function<void(platform::Machine&, platform::SyncReason)> onSync;
+  std::function<void(platform::Machine&, const platform::MouseState&)> onMouseRead;
+
+  std::vector<platform::ToneEvent> tones;
+  // Syncs per reason, indexed by SyncReason.
+  std::array<long, 5> syncCounts{};
+  long syncs(platform::SyncReason reason) const { return syncCounts[size_t(reason)]; }
+  int presents = 0;
+};
+
+}  // namespace kovra::testing
