@@ -1,6 +1,7 @@
 // The whole program through the real binary and the headless host.
 #include <gtest/gtest.h>
 
+#include "platform/text_codec.h"
 #include "support/run_kovra.h"
 
 namespace kovra {
@@ -58,8 +59,11 @@ TEST(ProgramRun, MenuLabelsStandOnTheButtonsWithNewHighlighted) {
                           {16, 28, "Distro. "},   {16, 60, "Key MUSIC "}, {21, 12, "Xfer Pers."},
                           {21, 28, "Navigation"}, {21, 60, "About     "}};
   for (const auto& label : labels) {
-    std::string shown = text[label.row - 1].substr(label.col - 1, std::string(label.text).size());
-    EXPECT_EQ(shown, label.text) << label.row << "," << label.col;
+    // The dump is UTF-8: count cells, not bytes.
+    std::u32string row = platform::decodeUtf8(text[label.row - 1]);
+    ASSERT_EQ(row.size(), 80u);
+    std::u32string shown = row.substr(label.col - 1, std::string(label.text).size());
+    EXPECT_EQ(shown, platform::decodeUtf8(label.text)) << label.row << "," << label.col;
   }
   // The highlight starts on New: its letters in attribute 14, every other label in 15.
   EXPECT_EQ(attrs[5].substr(11, 3), "eee");

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -13,14 +12,6 @@ namespace kovra::testing {
 
 namespace {
 
-std::filesystem::path FreshDirectory() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("kovra-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,9 +21,11 @@ std::string Slurp(const std::filesystem::path& path) {
   return s.str();
 }
 
-KovraRun RunIn(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+KovraRun RunIn(std::shared_ptr<TempDir> home, const std::vector<std::string>& args) {
   KovraRun run;
-  run.dir = dir;
+  run.home = home;
+  run.dir = home->path();
+  const auto& dir = run.dir;
   const auto outPath = dir / ".stdout", errPath = dir / ".stderr";
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -62,14 +55,14 @@ KovraRun RunIn(const std::filesystem::path& dir, const std::vector<std::string>&
 std::string KovraRun::file(const std::string& name) const { return Slurp(dir / name); }
 
 KovraRun RunKovraScript(const std::string& script, const std::vector<std::string>& extraArgs) {
-  auto dir = FreshDirectory();
-  std::ofstream(dir / "script.txt", std::ios::binary) << script;
+  auto home = std::make_shared<TempDir>();
+  std::ofstream(home->path() / "script.txt", std::ios::binary) << script;
   std::vector<std::string> args = {"--headless", "--script", "script.txt"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  return RunIn(dir, args);
+  return RunIn(home, args);
 }
 
-KovraRun RunKovraArgs(const std::vector<std::string>& args) { return RunIn(FreshDirectory(), args); }
+KovraRun RunKovraArgs(const std::vector<std::string>& args) { return RunIn(std::make_shared<TempDir>(), args); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -2,15 +2,19 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace kovra::testing {
 
 struct KovraRun {
   int status = -1;  // exit status
   std::string out, err;
-  std::filesystem::path dir;  // where the run took place; shots and dumps land here
+  std::shared_ptr<TempDir> home;  // removed with the last copy of the run
+  std::filesystem::path dir;      // where the run took place; shots and dumps land here
   std::string file(const std::string& name) const;  // a file the run wrote ("" when missing)
 };
 
