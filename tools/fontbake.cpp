@@ -24,7 +24,7 @@ struct FontSpec {
   const char* file;
   const char* function;  // the accessor in font.h
   int width, height;
-  int ascender;           // rows from the cell's top to the baseline at 16 px
+  int ascender;             // rows from the cell's top to the baseline at 16 px
   bool lineGraphicsColumn;  // the text-mode 9th column rule
 };
 
@@ -37,7 +37,9 @@ constexpr FontSpec kFonts[] = {
 constexpr int kPixelSize = 16;
 constexpr int kCodes = 256;
 
-bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
+bool isBlankCode(int code) {
+  return code == 0 || code == 32 || code == 255;
+}
 
 using Glyph = std::vector<uint16_t>;  // one row per entry, bit (width - 1 - x) for pixel x
 
@@ -178,8 +180,8 @@ int main(int argc, char** argv) {
     if (!ok) break;
     reportDuplicates(kFonts[i], baked[i]);
     if (kFonts[i].lineGraphicsColumn && baked[i].fixedColumns > 0) {
-      std::fprintf(stderr, "fontbake: %s: the 9th-column rule changed %d pixels\n",
-                   kFonts[i].file, baked[i].fixedColumns);
+      std::fprintf(stderr, "fontbake: %s: the 9th-column rule changed %d pixels\n", kFonts[i].file,
+                   baked[i].fixedColumns);
     }
   }
   FT_Done_FreeType(library);

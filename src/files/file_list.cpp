@@ -1,5 +1,6 @@
 #include "files/file_list.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "forms/form_line.h"

@@ -29,7 +29,9 @@ class ShadeCycle {
   int shade_ = 0, step_ = +1;
 };
 
-int RandomBelow(platform::Machine& pc, int limit) { return int(std::floor(pc.rnd() * limit)); }
+int RandomBelow(platform::Machine& pc, int limit) {
+  return int(std::floor(pc.rnd() * limit));
+}
 
 // One figure of n shapes at a random place; each figure seeds the generator from the time of day
 // first, so the figures of one clock tick repeat each other.

@@ -40,15 +40,13 @@ void DataItems::splitLine(std::string_view line) {
     size_t comma;
     if (pos < line.size() && line[pos] == '"') {
       const auto close = line.find('"', pos + 1);
-      item = std::string(line.substr(pos + 1, close == std::string_view::npos
-                                                  ? std::string_view::npos
-                                                  : close - pos - 1));
+      item = std::string(line.substr(
+          pos + 1, close == std::string_view::npos ? std::string_view::npos : close - pos - 1));
       comma = close == std::string_view::npos ? std::string_view::npos : line.find(',', close);
     } else {
       comma = line.find(',', pos);
-      item = std::string(Trimmed(line.substr(pos, comma == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : comma - pos)));
+      item = std::string(Trimmed(line.substr(
+          pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos)));
     }
     items_.push_back(std::move(item));
     if (comma == std::string_view::npos) return;
@@ -61,7 +59,9 @@ std::string DataItems::readText() {
   return items_[next_++];
 }
 
-double DataItems::readNumber() { return NumericValue(readText()); }
+double DataItems::readNumber() {
+  return NumericValue(readText());
+}
 
 double NumericValue(std::string_view text) {
   std::string digits;

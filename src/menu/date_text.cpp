@@ -41,10 +41,12 @@ std::string DateTextFor(const std::string& mmddyyyy) {
   if (month < 1 || month > 12 || year < 1) return {};
 
   const std::string shownDay = dayText[0] == '0' ? dayText.substr(1) : dayText;
-  return std::string(kWeekdayNames[WeekdayNumber(month, day, year)]) + ", " +
-         kMonthNames[month] + " " + shownDay + ", " + yearText;
+  return std::string(kWeekdayNames[WeekdayNumber(month, day, year)]) + ", " + kMonthNames[month] +
+         " " + shownDay + ", " + yearText;
 }
 
-std::string DateText(Program& program) { return DateTextFor(program.pc.dateText()); }
+std::string DateText(Program& program) {
+  return DateTextFor(program.pc.dateText());
+}
 
 }  // namespace kovra

@@ -19,20 +19,38 @@ platform::MouseState WaitForButtonsUp(platform::Machine& pc) {
 // character that happens to equal one (so ";" is HELP and capital P is D).
 const char* NavigationName(char last) {
   switch (last) {
-    case ';': return "HELP";
-    case 'H': return "U";
-    case 'P': return "D";
-    case 'K': return "L";
-    case 'M': return "R";
-    case 'G': return "HOME";
-    case 'O': return "END";
-    case 'I': return "PGU";
-    case 'Q': return "PGD";
-    default: return nullptr;
+    case ';':
+      return "HELP";
+    case 'H':
+      return "U";
+    case 'P':
+      return "D";
+    case 'K':
+      return "L";
+    case 'M':
+      return "R";
+    case 'G':
+      return "HOME";
+    case 'O':
+      return "END";
+    case 'I':
+      return "PGU";
+    case 'Q':
+      return "PGD";
+    default:
+      return nullptr;
   }
 }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+// "More than `limit` seconds from `since` to `now`", immune to the rounding of the subtraction
+// (the clock counts whole microseconds, so a difference of exactly the limit is not more).
+bool MoreThan(double now, double since, double limit) {
+  return now - since > limit + 1e-9;
+}
+
+char UpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 // One step of the level 1, 2, .., 8, 7, .., 1, 2, .. and the colour it gives.
 void StepPulse(Program& program, int mode, double now) {
@@ -85,19 +103,17 @@ std::string ReadInputEvent(Program& program, int mode) {
     key = pc.inkey();
     const platform::MouseState mouse = pc.mouseState();
     const double now = pc.monotonicSeconds();
-    if (now - start > kIdleSeconds) {
-      // The pointer is hidden while the monitor has the screen and shown again after it, so
-      // that the screen redrawn next shows it as before.
+    if (MoreThan(now, start, kIdleSeconds)) {
       pc.mouseHide();
       HeartMonitor(program);
-      pc.mouseShow();
       program.MenuScreenState = 3;
       return state.lastResult;
     }
     if (mouse.buttons == 2) mouseName = "RBUTTON";
     if (mouse.buttons == 1) mouseName = "LBUTTON";
     if (mouse.x != startMouse.x || mouse.y != startMouse.y) mouseName = "MOUSE";
-    if (mode > 0 && now - state.lastPulseTime > kPulseSeconds) StepPulse(program, mode, now);
+    if (mode > 0 && MoreThan(now, state.lastPulseTime, kPulseSeconds))
+      StepPulse(program, mode, now);
   }
 
   std::string name = KeyNameOf(key, mouseName);

@@ -18,7 +18,9 @@ void Stroke(platform::Screen& screen, int x0, int y0, int x1, int y1, int width 
   for (int i = 0; i < width; ++i) screen.line(x0 + i, y0, x1 + i, y1, kInk);
 }
 
-void Stem(platform::Screen& screen, int left) { Stroke(screen, left, kTop, left, kBottom, 4); }
+void Stem(platform::Screen& screen, int left) {
+  Stroke(screen, left, kTop, left, kBottom, 4);
+}
 
 void LetterK(platform::Screen& screen) {
   Stem(screen, 180);

@@ -20,7 +20,9 @@ constexpr int kColumns = 4;
 constexpr int kLightOn = 12, kLightOff = 13, kHighlightedLabel = 14, kInk = 15;
 constexpr int kExitLetters = 11;
 
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+  return r + 256 * g + 65536 * b;
+}
 
 // White text background, a grey ramp 1..8 (8 is the white panel face), red EXIT letters, lights
 // red and dark red, blue highlighted label, black ink (15 is set before the screen is filled).
@@ -38,7 +40,9 @@ struct Rect {
 };
 
 // The face of the button in column q, row r (both 1..4).
-Rect ButtonFace(int q, int r) { return {128 * q - 48, 80 * r, 128 * q + 42, 80 * r + 24}; }
+Rect ButtonFace(int q, int r) {
+  return {128 * q - 48, 80 * r, 128 * q + 42, 80 * r + 24};
+}
 
 void DrawTitle(Program& program) {
   platform::Screen& screen = program.pc.screen();
@@ -203,8 +207,7 @@ void DrawMenuLabels(Program& program) {
   for (int m = 1; m <= menu.menuCount(); ++m) {
     for (int i = 1; i <= menu.itemCount(m); ++i) {
       ++columnCount;
-      const bool highlighted =
-          columnCount == vars.HighlightColumn && rowCount == vars.HighlightRow;
+      const bool highlighted = columnCount == vars.HighlightColumn && rowCount == vars.HighlightRow;
       screen.setColor(highlighted ? kHighlightedLabel : kInk);
       screen.locate(row, col);
       if (row < 22) screen.print(menu.MenuItem[m][i].substr(0, 10));

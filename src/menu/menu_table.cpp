@@ -47,7 +47,9 @@ int MenuTables::menuCount() const {
   return MenuTitle.empty() ? 0 : int(NumericValue(MenuTitle[0]));
 }
 
-int MenuTables::itemCount(int menu) const { return int(NumericValue(MenuItem[menu][0])); }
+int MenuTables::itemCount(int menu) const {
+  return int(NumericValue(MenuItem[menu][0]));
+}
 
 MenuTables ReadMenuTable(DataItems& data) {
   data.restore();

@@ -10,11 +10,11 @@ struct Program;
 class DataItems;
 
 struct MenuTables {
-  std::vector<std::string> MenuTitle;                  // 0: " 4" (the count as text), 1..n titles
+  std::vector<std::string> MenuTitle;                 // 0: " 4" (the count as text), 1..n titles
   std::vector<std::vector<std::string>> MenuItem;     // (m, 0): count as text; (m, i): padded label
   std::vector<std::vector<std::string>> MenuCommand;  // (m, i): CommandCode
 
-  int menuCount() const;         // element 0 of MenuTitle, converted back
+  int menuCount() const;          // element 0 of MenuTitle, converted back
   int itemCount(int menu) const;  // element (menu, 0) of MenuItem, converted back
 };
 

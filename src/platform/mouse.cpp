@@ -1,23 +1,25 @@
 #include "mouse.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace kovra::platform {
 
 int Mouse::reset() {
   if (!installed_) return 0;
   present_ = true;
-  showCount_ = -1;  // a reset hides the pointer, as function 0 does
+  shown_ = false;  // a reset hides the pointer, as function 0 does
   return 2;
 }
 
+// Show and hide switch the pointer on and off; they do not nest. The program hides the pointer
+// before every redraw and shows it after, so a nesting count would keep it hidden on the first
+// menu screen, where the user needs it most.
 void Mouse::show() {
-  if (present_ && showCount_ < 0) ++showCount_;
+  if (present_) shown_ = true;
 }
 
 void Mouse::hide() {
-  if (present_ && showCount_ > INT_MIN) --showCount_;
+  if (present_) shown_ = false;
 }
 
 void Mouse::clampTo(int width, int height) {

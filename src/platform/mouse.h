@@ -21,8 +21,7 @@ class Mouse {
   MouseState state() const { return present_ ? state_ : MouseState{}; }
   bool present() const { return present_; }
   bool installed() const { return installed_; }
-  // The driver's show counter is at or above zero.
-  bool visible() const { return present_ && showCount_ >= 0; }
+  bool visible() const { return present_ && shown_; }
 
   // From the host: the pointer and buttons as they are now, already clamped to the screen.
   void setState(const MouseState& s) { state_ = s; }
@@ -33,7 +32,7 @@ class Mouse {
  private:
   bool installed_;
   bool present_ = false;
-  int showCount_ = -1;  // the driver starts hidden
+  bool shown_ = false;  // the driver starts hidden
   MouseState state_{};
 };
 

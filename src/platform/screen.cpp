@@ -8,10 +8,22 @@ namespace {
 
 // The standard 16 colours of the CGA/VGA text palette, which the 640x480 mode also starts with.
 constexpr std::array<Rgb6, 16> kStandardColours = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  //
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  //
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  //
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  //
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},  //
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},  //
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},  //
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},  //
 }};
 
 // The EGA's own default map from attribute to one of its 64 colours.
@@ -99,7 +111,8 @@ void Screen::resetPalette() {
 void Screen::setPalette(int attribute, uint32_t value) {
   if (attribute < 0 || attribute > 15) return;
   if (mode_ == ScreenMode::Vga640x480) {
-    palette_[attribute] = {static_cast<uint8_t>(value & 63), static_cast<uint8_t>((value >> 8) & 63),
+    palette_[attribute] = {static_cast<uint8_t>(value & 63),
+                           static_cast<uint8_t>((value >> 8) & 63),
                            static_cast<uint8_t>((value >> 16) & 63)};
   } else {
     // The EGA and the text mode choose among the 64 EGA colours.

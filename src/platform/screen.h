@@ -28,9 +28,9 @@ struct DirtyRect {
 };
 
 struct ModeGeometry {
-  int width, height;      // pixels
-  int cols, rows;         // text grid
-  int cellW, cellH;       // pixels per text cell
+  int width, height;  // pixels
+  int cols, rows;     // text grid
+  int cellW, cellH;   // pixels per text cell
 };
 ModeGeometry geometryOf(ScreenMode mode);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "screen.h"
@@ -25,8 +26,8 @@ struct Mirror {
   bool swap;  // swap a and b (the circle's other octant of each quadrant)
   int sx, sy;
 };
-constexpr Mirror kOctants[] = {{false, 1, 1},  {false, 1, -1},  {false, -1, 1},  {false, -1, -1},
-                               {true, 1, 1},   {true, 1, -1},   {true, -1, 1},   {true, -1, -1}};
+constexpr Mirror kOctants[] = {{false, 1, 1}, {false, 1, -1}, {false, -1, 1}, {false, -1, -1},
+                               {true, 1, 1},  {true, 1, -1},  {true, -1, 1},  {true, -1, -1}};
 constexpr Mirror kQuadrants[] = {{false, 1, 1}, {false, 1, -1}, {false, -1, 1}, {false, -1, -1}};
 
 int toPixel(double coordinate) {
@@ -43,19 +44,18 @@ double arcAngle(double angle) {
 
 // The integer midpoint circle, from the top (0, r) to the diagonal.
 std::vector<CurvePoint> circleOctant(int r) {
-  std::vector<CurvePoint> points;
-  points.reserve(static_cast<size_t>(r * 0.7072) + 2);
+  std::vector<CurvePoint> points(static_cast<size_t>(r * 0.7072) + 2);
+  size_t n = 0;
   int x = 0, y = r, d = 1 - r;
   while (x <= y) {
-    points.push_back({x, y});
-    if (d < 0) {
-      d += 2 * x + 3;
-    } else {
-      d += 2 * (x - y) + 5;
-      --y;
-    }
+    points[n++] = {x, y};
+    // Written without a branch: whether y steps is as good as random along the curve.
+    const int stepY = d >= 0;
+    d += stepY ? 2 * (x - y) + 5 : 2 * x + 3;
+    y -= stepY;
     ++x;
   }
+  points.resize(n);
   return points;
 }
 
@@ -109,7 +109,9 @@ struct ArcTest {
   ArcTest() = default;
   ArcTest(double startAngle, double endAngle, int arcRx, int arcRy)
       : start(startAngle), span(sweep(startAngle, endAngle)), rx(arcRx), ry(arcRy) {}
-  static double sweep(double from, double to) { return to >= from ? to - from : to - from + kFullTurn; }
+  static double sweep(double from, double to) {
+    return to >= from ? to - from : to - from + kFullTurn;
+  }
   bool keeps(int dx, int dy) const {
     double angle = rx > 0 && ry > 0 ? std::atan2(-double(dy) * rx, double(dx) * ry)
                                     : std::atan2(-double(dy), double(dx));
@@ -121,34 +123,109 @@ struct ArcTest {
 struct Canvas {
   uint8_t* pixels;
   int width, height;
-  bool inside(int x, int y) const {
-    return static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
-           static_cast<unsigned>(y) < static_cast<unsigned>(height);
+};
+
+// The indices [first, last) of a list where lo <= value(k) < hi, for a value that moves one way
+// only along the list.
+template <typename Value>
+std::pair<size_t, size_t> rangeWithin(size_t count, Value value, int lo, int hi) {
+  auto firstWhere = [count](auto pred) {  // pred holds for a prefix of the list
+    size_t begin = 0, end = count;
+    while (begin < end) {
+      const size_t mid = begin + (end - begin) / 2;
+      if (pred(mid)) {
+        begin = mid + 1;
+      } else {
+        end = mid;
+      }
+    }
+    return begin;
+  };
+  if (value(0) <= value(count - 1)) {
+    return {firstWhere([&](size_t k) { return value(k) < lo; }),
+            firstWhere([&](size_t k) { return value(k) < hi; })};
   }
-  void put(int x, int y, uint8_t colour) { pixels[static_cast<size_t>(y) * width + x] = colour; }
+  return {firstWhere([&](size_t k) { return value(k) >= hi; }),
+          firstWhere([&](size_t k) { return value(k) >= lo; })};
+}
+
+// Points [begin, end) of a circle's octant in all eight octants at once, which keeps the stores
+// of neighbouring points close together; every one of them must be on screen.
+void plotEightWays(Canvas canvas, int cx, int cy, const std::vector<CurvePoint>& points,
+                   size_t begin, size_t end, uint8_t colour) {
+  const ptrdiff_t row = canvas.width;
+  uint8_t* centre = canvas.pixels + static_cast<ptrdiff_t>(cy) * row + cx;
+  for (size_t k = begin; k < end; ++k) {
+    const ptrdiff_t a = points[k].a, b = points[k].b, aRows = a * row, bRows = b * row;
+    centre[a + bRows] = colour;
+    centre[-a + bRows] = colour;
+    centre[a - bRows] = colour;
+    centre[-a - bRows] = colour;
+    centre[b + aRows] = colour;
+    centre[-b + aRows] = colour;
+    centre[b - aRows] = colour;
+    centre[-b - aRows] = colour;
+  }
+}
+
+// The on-screen part of one mirror image: points [first, last) of the list, each at pixel offset
+// a * strideA + b * strideB from the centre.
+struct MirrorRun {
+  const Mirror* mirror;
+  size_t first, last;
+  ptrdiff_t strideA, strideB;
 };
 
 // Plots the points in each mirror image. Along the list both coordinates of a mirror image move
-// one way only, so its two ends bound it: an image wholly on screen needs no per-point test and
-// one wholly off screen is skipped.
+// one way only, so the on-screen points of an image form one run of the list: it is found by
+// bisection, and the points are plotted without a test of their own.
 void plotMirrored(Canvas canvas, int cx, int cy, const std::vector<CurvePoint>& points,
                   std::span<const Mirror> mirrors, uint8_t colour, const ArcTest* arc) {
   if (points.empty()) return;
+  const size_t count = points.size();
+  const ptrdiff_t row = canvas.width;
+  MirrorRun runs[8];
+  size_t runCount = 0;
   for (const Mirror& m : mirrors) {
-    auto xOf = [&](const CurvePoint& p) { return cx + m.sx * (m.swap ? p.b : p.a); };
-    auto yOf = [&](const CurvePoint& p) { return cy + m.sy * (m.swap ? p.a : p.b); };
-    const int xa = xOf(points.front()), xb = xOf(points.back());
-    const int ya = yOf(points.front()), yb = yOf(points.back());
-    const int left = std::min(xa, xb), right = std::max(xa, xb);
-    const int top = std::min(ya, yb), bottom = std::max(ya, yb);
-    if (right < 0 || left >= canvas.width || bottom < 0 || top >= canvas.height) continue;
-    if (!arc && canvas.inside(left, top) && canvas.inside(right, bottom)) {
-      for (const CurvePoint& p : points) canvas.put(xOf(p), yOf(p), colour);
+    auto xOf = [&](size_t k) { return cx + m.sx * (m.swap ? points[k].b : points[k].a); };
+    auto yOf = [&](size_t k) { return cy + m.sy * (m.swap ? points[k].a : points[k].b); };
+    const auto [xFirst, xLast] = rangeWithin(count, xOf, 0, canvas.width);
+    const auto [yFirst, yLast] = rangeWithin(count, yOf, 0, canvas.height);
+    const size_t first = std::max(xFirst, yFirst), last = std::min(xLast, yLast);
+    if (first >= last) continue;
+    runs[runCount++] = {&m, first, last, m.swap ? m.sy * row : m.sx, m.swap ? m.sx : m.sy * row};
+  }
+  uint8_t* centre = canvas.pixels + static_cast<ptrdiff_t>(cy) * row + cx;
+  // Where all eight octants of a circle are on screen they go in one pass; the rest of each run
+  // follows on its own.
+  size_t commonFirst = 0, commonLast = 0;  // stays empty unless all eight runs overlap
+  if (!arc && runCount == 8) {
+    commonLast = count;
+    for (const MirrorRun& run : runs) {
+      commonFirst = std::max(commonFirst, run.first);
+      commonLast = std::min(commonLast, run.last);
+    }
+    if (commonFirst < commonLast) {
+      plotEightWays(canvas, cx, cy, points, commonFirst, commonLast, colour);
+    } else {
+      commonFirst = commonLast = 0;
+    }
+  }
+  for (const MirrorRun& run : std::span(runs, runCount)) {
+    const Mirror& m = *run.mirror;
+    if (!arc) {
+      auto plotRange = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+          centre[points[k].a * run.strideA + points[k].b * run.strideB] = colour;
+      };
+      plotRange(run.first, std::min(run.last, commonFirst));
+      plotRange(std::max(run.first, commonLast), run.last);
       continue;
     }
-    for (const CurvePoint& p : points) {
-      const int x = xOf(p), y = yOf(p);
-      if (canvas.inside(x, y) && (!arc || arc->keeps(x - cx, y - cy))) canvas.put(x, y, colour);
+    for (size_t k = run.first; k < run.last; ++k) {
+      const int a = points[k].a, b = points[k].b;
+      if (arc->keeps(m.sx * (m.swap ? b : a), m.sy * (m.swap ? a : b)))
+        centre[a * run.strideA + b * run.strideB] = colour;
     }
   }
 }
@@ -176,7 +253,8 @@ void Screen::drawEllipse(double cx, double cy, double radius, int colour, double
   } else if (aspect > 1) {
     rx = radius / aspect;
   }
-  const int irx = toPixel(std::min(rx, kLargestRadius)), iry = toPixel(std::min(ry, kLargestRadius));
+  const int irx = toPixel(std::min(rx, kLargestRadius)),
+            iry = toPixel(std::min(ry, kLargestRadius));
   const int icx = toPixel(cx), icy = toPixel(cy);
   if (int64_t(icx) + irx < 0 || int64_t(icx) - irx >= geo_.width || int64_t(icy) + iry < 0 ||
       int64_t(icy) - iry >= geo_.height) {
@@ -187,7 +265,12 @@ void Screen::drawEllipse(double cx, double cy, double radius, int colour, double
   const uint8_t c = static_cast<uint8_t>(colour & 15);
   const ArcTest arcTest = range ? ArcTest{range->start, range->end, irx, iry} : ArcTest{};
   const ArcTest* test = range ? &arcTest : nullptr;
-  if (irx == iry) {
+  const bool inside =
+      icx - irx >= 0 && icx + irx < geo_.width && icy - iry >= 0 && icy + iry < geo_.height;
+  if (irx == iry && inside && !test) {
+    const std::vector<CurvePoint> octant = circleOctant(irx);
+    plotEightWays(canvas, icx, icy, octant, 0, octant.size(), c);
+  } else if (irx == iry) {
     plotMirrored(canvas, icx, icy, circleOctant(irx), kOctants, c, test);
   } else {
     plotMirrored(canvas, icx, icy, ellipseQuadrant(irx, iry), kQuadrants, c, test);

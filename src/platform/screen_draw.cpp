@@ -25,7 +25,9 @@ int64_t floorDiv(int64_t num, int64_t den) {  // den > 0
   return (num % den != 0 && num < 0) ? q - 1 : q;
 }
 
-uint8_t attributeOf(int colour) { return static_cast<uint8_t>(colour & 15); }
+uint8_t attributeOf(int colour) {
+  return static_cast<uint8_t>(colour & 15);
+}
 
 // Steps a line along its major axis, one pixel per step, rounding the minor axis half up. The
 // major axis is first clipped to [0, majorLimit) and then narrowed to where the minor axis is
@@ -190,7 +192,8 @@ void Screen::floodFill(int x, int y, int paint, int border) {
     while (left > 0 && fillable(left - 1, sy)) --left;
     while (right < width - 1 && fillable(right + 1, sy)) ++right;
     std::memset(pixelRow(sy) + left, paintColour, right - left + 1);
-    if (!done.empty()) std::memset(done.data() + static_cast<size_t>(sy) * width + left, 1, right - left + 1);
+    if (!done.empty())
+      std::memset(done.data() + static_cast<size_t>(sy) * width + left, 1, right - left + 1);
     minX = std::min(minX, left);
     maxX = std::max(maxX, right);
     minY = std::min(minY, sy);

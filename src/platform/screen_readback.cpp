@@ -41,7 +41,8 @@ GlyphIndex buildGlyphIndex(const Font& font) {
   index.reserve(512);
   for (int code = 0; code < 256; ++code) {
     CellBits bits;
-    for (int y = 0; y < font.height; ++y) placeRow(bits, y, font.rows[code * font.height + y] & 0xFF);
+    for (int y = 0; y < font.height; ++y)
+      placeRow(bits, y, font.rows[code * font.height + y] & 0xFF);
     index.emplace(bits, static_cast<uint8_t>(code));  // the first code with a pattern keeps it
   }
   return index;
@@ -66,13 +67,15 @@ uint64_t litBits(const uint8_t* pixels) {
 
 CellBits cellBits(const uint8_t* pixels, const ModeGeometry& geo, int row, int col) {
   CellBits bits;
-  const uint8_t* cell = pixels + static_cast<size_t>((row - 1) * geo.cellH) * geo.width +
-                        (col - 1) * geo.cellW;
+  const uint8_t* cell =
+      pixels + static_cast<size_t>((row - 1) * geo.cellH) * geo.width + (col - 1) * geo.cellW;
   for (int y = 0; y < geo.cellH; ++y) placeRow(bits, y, litBits(cell + y * geo.width));
   return bits;
 }
 
-bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
+bool isBlankCode(int code) {
+  return code == 0 || code == 32 || code == 255;
+}
 
 }  // namespace
 
@@ -97,8 +100,8 @@ int Screen::cellForeground(int row, int col) const {
     const int cell = cellIndex(row, col);
     return isBlankCode(textCodes_[cell]) ? -1 : textAttrs_[cell] & 15;
   }
-  const uint8_t* cell = pixels() + static_cast<size_t>((row - 1) * geo_.cellH) * geo_.width +
-                        (col - 1) * geo_.cellW;
+  const uint8_t* cell =
+      pixels() + static_cast<size_t>((row - 1) * geo_.cellH) * geo_.width + (col - 1) * geo_.cellW;
   for (int y = 0; y < geo_.cellH; ++y) {
     for (int x = 0; x < geo_.cellW; ++x) {
       if (cell[y * geo_.width + x] != 0) return cell[y * geo_.width + x];

@@ -40,7 +40,9 @@ void Screen::locate(int row, int col) {
   pendingWrap_ = false;
 }
 
-void Screen::setColor(int foreground) { fg_ = foreground & 15; }
+void Screen::setColor(int foreground) {
+  fg_ = foreground & 15;
+}
 
 void Screen::setColor(int foreground, int background) {
   fg_ = foreground & 15;
@@ -106,7 +108,9 @@ void Screen::setViewport(int topRow, int bottomRow) {
   pendingWrap_ = false;
 }
 
-void Screen::resetViewport() { setViewport(1, geo_.rows); }
+void Screen::resetViewport() {
+  setViewport(1, geo_.rows);
+}
 
 void Screen::clearTextRows(int topRow, int bottomRow) {
   const int y0 = (topRow - 1) * geo_.cellH;
@@ -128,7 +132,8 @@ void Screen::scrollViewport() {
   if (viewBottom_ > viewTop_) {
     const int y0 = (viewTop_ - 1) * geo_.cellH;
     const int y1 = (viewBottom_ - 1) * geo_.cellH;  // where the last row starts
-    std::memmove(pixelRow(y0), pixelRow(y0 + geo_.cellH), static_cast<size_t>(y1 - y0) * geo_.width);
+    std::memmove(pixelRow(y0), pixelRow(y0 + geo_.cellH),
+                 static_cast<size_t>(y1 - y0) * geo_.width);
     if (!isGraphics()) {
       const int first = cellIndex(viewTop_, 1), last = cellIndex(viewBottom_, 1);
       std::copy(textCodes_.begin() + first + geo_.cols, textCodes_.begin() + last + geo_.cols,
@@ -162,7 +167,8 @@ void Screen::paintGlyph(int row, int col, uint8_t code, int fg, int bg) {
     const Font& font = fontVga9x16();
     for (int y = 0; y < font.height; ++y) {
       uint8_t* out = pixelRow(y0 + y) + x0;
-      for (int x = 0; x < font.width; ++x) out[x] = static_cast<uint8_t>(font.lit(code, x, y) ? fg : bg);
+      for (int x = 0; x < font.width; ++x)
+        out[x] = static_cast<uint8_t>(font.lit(code, x, y) ? fg : bg);
     }
   }
   markDirty(x0, y0, x0 + geo_.cellW - 1, y0 + geo_.cellH - 1);

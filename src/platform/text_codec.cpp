@@ -102,7 +102,9 @@ constexpr int kSignificantDigits = 7;
 
 }  // namespace
 
-char32_t cp437ToUnicode(uint8_t code) { return kCp437[code]; }
+char32_t cp437ToUnicode(uint8_t code) {
+  return kCp437[code];
+}
 
 std::optional<uint8_t> unicodeToCp437(char32_t ch) {
   static const std::unordered_map<char32_t, uint8_t> reverse = buildReverseTable();
@@ -184,8 +186,8 @@ std::string numberText(double value) {
 
   // Fixed notation whenever it needs no more than seven digit places (so .0000001 stays fixed
   // while 1E-08 and 1E+07 do not); the point and a leading zero before it are left out.
-  const bool fixedFits = exponent >= 0 ? exponent < kSignificantDigits
-                                       : count - exponent - 1 <= kSignificantDigits;
+  const bool fixedFits =
+      exponent >= 0 ? exponent < kSignificantDigits : count - exponent - 1 <= kSignificantDigits;
   std::string text;
   if (fixedFits && exponent >= 0) {
     if (count <= exponent + 1) {

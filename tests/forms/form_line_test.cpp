@@ -1,10 +1,11 @@
 // Caption lines with their dots and colour cycle, centred titles and rubbing out a cell.
+#include "forms/form_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forms/form_line.h"
 #include "support/scripted_program.h"
 
 namespace kovra {
@@ -47,7 +48,7 @@ TEST_F(FormText, FullLengthCaptionsGetNoDots) {
   line("~~20,03,06");
   line("How many examples can we expect:      ");
   line("~~09,43,06");
-  line("BBS Number:(···)···-····             ");
+  line(Cp437("BBS Number:(···)···-····             "));
   EXPECT_EQ(cells(20, 3, 41), std::string("How many examples can we expect:      ") + " ");
   EXPECT_EQ(cells(9, 43, 80), Cp437("BBS Number:(···)···-····             ") + " ");
 }
@@ -69,7 +70,9 @@ TEST_F(FormText, ColoursBounceBetweenOneAndEightWithoutRepeatingTheEnds) {
 TEST_F(FormText, AnEscLineIsHighlightedAndTheCycleGoesOn) {
   line("~~05,03,01");
   line("one");
-  line("\x1b" "two");
+  line(
+      "\x1b"
+      "two");
   line("three");
   EXPECT_EQ(cells(6, 3, 6), Cp437("two·"));
   EXPECT_EQ(colours(5, 3, 3) + colours(6, 3, 3) + colours(7, 3, 3), "193");

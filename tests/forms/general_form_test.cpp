@@ -1,10 +1,11 @@
 // The shared form: palette, shaded frame, bands and every shared caption.
+#include "forms/general_form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forms/general_form.h"
 #include "platform/screen_dump.h"
 #include "support/scripted_program.h"
 
@@ -99,8 +100,10 @@ TEST_F(GeneralForm, FrameEdgesShadeFromSevenInsideToBlackOutside) {
   for (int offset = 1; offset <= 8; ++offset) {
     const int shade = 8 - offset;
     EXPECT_EQ(pixel(offset, 300), shade) << "left edge " << offset;
-    EXPECT_EQ(pixel(offset + 632, 300), shade) << "right edge " << offset;
-    EXPECT_EQ(pixel(500, offset + 472), shade) << "bottom edge " << offset;
+    if (offset < 8) {  // the outermost right and bottom edges lie just off the screen
+      EXPECT_EQ(pixel(offset + 632, 300), shade) << "right edge " << offset;
+      EXPECT_EQ(pixel(500, offset + 472), shade) << "bottom edge " << offset;
+    }
     EXPECT_EQ(pixel(offset + 320, 300), shade) << "middle divider " << offset;
     EXPECT_EQ(pixel(100, offset + 208), shade) << "row 14 divider " << offset;
     EXPECT_EQ(pixel(500, offset + 352), shade) << "right divider " << offset;
@@ -121,7 +124,7 @@ TEST_F(GeneralForm, BottomLeftBandsNarrowTowardsABlackMiddle) {
   EXPECT_EQ(pixel(160, 448), 7);  // the line above the bars
   // At y = 460 every bar is present: bar n spans x (n - 1) * 18 + 1 .. 320 - (n - 1) * 18.
   const std::vector<std::pair<int, int>> acrossY460 = {
-      {1, 7}, {18, 7}, {19, 6}, {37, 5}, {55, 4}, {73, 3}, {91, 2}, {109, 1},
+      {1, 7},   {18, 7},  {19, 6},  {37, 5},  {55, 4},  {73, 3},  {91, 2}, {109, 1},
       {127, 0}, {194, 0}, {195, 1}, {213, 2}, {302, 6}, {303, 7}, {320, 7}};
   for (auto [x, colour] : acrossY460) EXPECT_EQ(pixel(x, 460), colour) << x;
   // Each bar starts one pixel lower than the one before.
@@ -139,7 +142,8 @@ TEST_F(GeneralForm, LeavesPointerHiddenColourSevenAndCursorOnRow14) {
 }
 
 TEST_F(GeneralForm, DrawsTheSameScreenEveryTimeAndWithoutAMouse) {
-  const std::vector<uint8_t> first(session.screen().pixels(), session.screen().pixels() + 640 * 480);
+  const std::vector<uint8_t> first(session.screen().pixels(),
+                                   session.screen().pixels() + 640 * 480);
   DrawGeneralForm(session.program);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), session.screen().pixels()));
 

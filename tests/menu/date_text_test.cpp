@@ -1,10 +1,11 @@
+#include "menu/date_text.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "menu/date_text.h"
-#include "support/scripted_program.h"
+#include "menu_test_program.h"
 
 namespace kovra {
 namespace {
@@ -52,7 +53,7 @@ TEST(DateText, MatchesTheCalendarFrom1March1900To28February2100) {
 }
 
 TEST(DateText, ReadsTheMachineDateAndPrintsNothing) {
-  testing::ScriptedProgram run("");
+  testing::MenuTestProgram run("");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   run.screen().locate(4, 7);
   EXPECT_EQ(DateText(run.program), "Sun, Feb 26, 1995");

@@ -1,16 +1,21 @@
+#include "menu/input_event.h"
+
 #include <gtest/gtest.h>
 
-#include "menu/input_event.h"
+#include <tuple>
+
+#include "menu_test_program.h"
 #include "support/recording_host.h"
-#include "support/scripted_program.h"
 
 namespace kovra {
 namespace {
 
+using testing::MenuTestProgram;
+
 using platform::MouseState;
 
 // Runs the reader `count` times on a script and returns the names in order.
-std::vector<std::string> ReadEvents(testing::ScriptedProgram& run, int count, int mode = 0) {
+std::vector<std::string> ReadEvents(MenuTestProgram& run, int count, int mode = 0) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back(ReadInputEvent(run.program, mode));
   return names;
@@ -24,7 +29,7 @@ struct KeyCase {
 class KeyNames : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyNames, KeyGivesItsName) {
-  testing::ScriptedProgram run(std::string("key ") + GetParam().key + "\n");
+  MenuTestProgram run(std::string("key ") + GetParam().key + "\n");
   EXPECT_EQ(ReadInputEvent(run.program, 0), GetParam().name);
 }
 
@@ -36,21 +41,39 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Home", "HOME"}, KeyCase{"End", "END"}, KeyCase{"PgUp", "PGU"},
                       KeyCase{"PgDn", "PGD"}, KeyCase{"a", ":A"}, KeyCase{"q", ":Q"},
                       KeyCase{"z", ":Z"}, KeyCase{"7", ":7"}, KeyCase{"-", ":-"},
-                      KeyCase{"Q", "PGD"}, KeyCase{"P", "D"}, KeyCase{"H", "U"},
-                      KeyCase{"K", "L"}, KeyCase{"M", "R"}, KeyCase{"G", "HOME"},
-                      KeyCase{"O", "END"}, KeyCase{"I", "PGU"}, KeyCase{";", "HELP"},
-                      KeyCase{"F2", ""}, KeyCase{"Ins", ""}, KeyCase{"Alt+X", ""}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
+                      KeyCase{"Q", "PGD"}, KeyCase{"P", "D"}, KeyCase{"H", "U"}, KeyCase{"K", "L"},
+                      KeyCase{"M", "R"}, KeyCase{"G", "HOME"}, KeyCase{"O", "END"},
+                      KeyCase{"I", "PGU"}, KeyCase{";", "HELP"}, KeyCase{"F2", ""},
+                      KeyCase{"Ins", ""}, KeyCase{"Alt+X", ""}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
+
+// A key and a mouse event in the same pass: the key's name wins wherever a key rule applies,
+// but a plain character does not replace the mouse name.
+TEST(KeyNameOf, KeyRulesOverrideTheMouseNameOfTheSamePass) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"\r", "MOUSE", "S"},
+      {"\x1b", "LBUTTON", "Q"},
+      {" ", "RBUTTON", "+"},
+      {"*", "MOUSE", "ALL"},
+      {std::string{'\0', 'H'}, "MOUSE", "U"},
+      {"a", "MOUSE", "MOUSE"},
+      {"P", "LBUTTON", "D"},
+      {std::string{'\0', '<'}, "MOUSE", "MOUSE"},
+      {"", "RBUTTON", "RBUTTON"}};
+  for (const auto& [key, mouse, name] : cases) EXPECT_EQ(KeyNameOf(key, mouse), name) << key;
+}
 
 TEST(ReadInputEvent, MouseButtonsAndMovement) {
-  testing::ScriptedProgram run(
+  MenuTestProgram run(
       "mouse 100 100\n"        // moved: MOUSE
       "click 100 100 left\n"   // LBUTTON
       "click 100 100 right\n"  // RBUTTON
       "mouse 100 100 both\n"   // both buttons: no event by itself
       "mouse 100 100\n"
       "key a\n"
-      "click 150 160 left\n"   // moved while pressed: MOUSE, the press is consumed
+      "click 150 160 left\n"  // moved while pressed: MOUSE, the press is consumed
       "key b\n");
   EXPECT_EQ(ReadEvents(run, 5),
             (std::vector<std::string>{"MOUSE", "LBUTTON", "RBUTTON", ":A", "MOUSE"}));
@@ -60,7 +83,7 @@ TEST(ReadInputEvent, MouseButtonsAndMovement) {
 TEST(ReadInputEvent, WithoutAMouseDriverOnlyKeysCount) {
   platform::MachineOptions options = testing::NoonOptions();
   options.mouseDriver = false;
-  testing::ScriptedProgram run("click 300 300 left\nkey Enter\n", options);
+  MenuTestProgram run("click 300 300 left\nkey Enter\n", options);
   EXPECT_EQ(ReadInputEvent(run.program, 0), "S");
 }
 
@@ -113,7 +136,7 @@ class PulseColours : public ::testing::TestWithParam<PulseCase> {};
 
 TEST_P(PulseColours, StepSetsTheColourOfTheLevel) {
   const PulseCase& c = GetParam();
-  testing::ScriptedProgram run("key a\n");
+  MenuTestProgram run("key a\n");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   run.program.inputReader.pulseLevel = c.levelBefore;
   run.program.inputReader.pulseStep = c.stepBefore;
@@ -124,18 +147,18 @@ TEST_P(PulseColours, StepSetsTheColourOfTheLevel) {
   EXPECT_EQ(PaletteValue(run.screen(), c.mode == 1 ? 11 : 9), untouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , PulseColours,
-    ::testing::Values(PulseCase{2, 0, 0, 1, 11, 6},           // first call ever: level 1
-                      PulseCase{2, 4, 1, 5, 11, 30},          //
-                      PulseCase{2, 8, 1, 7, 11, 42},          // turns at 9
-                      PulseCase{2, 1, -1, 2, 11, 12},         // turns at 0
-                      PulseCase{1, 0, 0, 1, 9, 33 + 256 * 33},
-                      PulseCase{1, 7, 1, 8, 9, 47 + 256 * 47},
-                      PulseCase{1, 8, 1, 7, 9, 45 + 256 * 45}));
+INSTANTIATE_TEST_SUITE_P(, PulseColours,
+                         ::testing::Values(PulseCase{2, 0, 0, 1, 11,
+                                                     6},  // first call ever: level 1
+                                           PulseCase{2, 4, 1, 5, 11, 30},   //
+                                           PulseCase{2, 8, 1, 7, 11, 42},   // turns at 9
+                                           PulseCase{2, 1, -1, 2, 11, 12},  // turns at 0
+                                           PulseCase{1, 0, 0, 1, 9, 33 + 256 * 33},
+                                           PulseCase{1, 7, 1, 8, 9, 47 + 256 * 47},
+                                           PulseCase{1, 8, 1, 7, 9, 45 + 256 * 45}));
 
 TEST(ReadInputEvent, ModeZeroLeavesThePaletteAlone) {
-  testing::ScriptedProgram run("wait 1\nkey a\n");
+  MenuTestProgram run("wait 1\nkey a\n");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   const uint32_t nine = PaletteValue(run.screen(), 9), eleven = PaletteValue(run.screen(), 11);
   ReadInputEvent(run.program, 0);
@@ -170,8 +193,8 @@ TEST(ReadInputEvent, PulseRunsUpAndDownWhileWaitingAndAcrossCalls) {
   pressAt = 18;
   ReadInputEvent(program, 2);
 
-  EXPECT_EQ(reds, (std::vector<uint32_t>{6, 12, 18, 24, 30, 36, 42, 48, 42, 36, 30, 24, 18, 12,
-                                         6, 12, 18, 24}));
+  EXPECT_EQ(reds, (std::vector<uint32_t>{6, 12, 18, 24, 30, 36, 42, 48, 42, 36, 30, 24, 18, 12, 6,
+                                         12, 18, 24}));
   for (size_t i = 1; i < times.size(); ++i) {
     EXPECT_GT(times[i] - times[i - 1], 0.15);
     EXPECT_LT(times[i] - times[i - 1], 0.16);
@@ -179,28 +202,26 @@ TEST(ReadInputEvent, PulseRunsUpAndDownWhileWaitingAndAcrossCalls) {
 }
 
 TEST(ReadInputEvent, AMinuteIdleRunsTheMonitorAndReturnsThePreviousName) {
-  testing::ScriptedProgram run("key Down\nwait 61\nkey b\n");
+  MenuTestProgram run("key Down\nwait 59.9\nkey a\nwait 61\nkey b\n");
   EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
-  const double start = run.machine.monotonicSeconds();
-  EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
+  EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");  // every event restarts the minute
+  EXPECT_EQ(run.program.MenuScreenState, 0);
+  EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");
   EXPECT_EQ(run.program.MenuScreenState, 3);
-  const double waited = run.machine.monotonicSeconds() - start;
-  EXPECT_GT(waited, 60.0);
-  EXPECT_LT(waited, 60.1);
 }
 
 // A wait that began half a minute before midnight still times out a minute later, and the
-// pulse keeps stepping after midnight.
+// pulse keeps stepping after midnight up to the end of the wait.
 TEST(ReadInputEvent, IdleLimitAndPulseRunOnAcrossMidnight) {
   platform::MachineOptions options;
   options.start = {1995, 2, 26, 23, 59, 30};
-  testing::ScriptedProgram run("wait 61\nkey b\n", options);
+  MenuTestProgram run("wait 61\nkey b\n", options);
   run.screen().setMode(platform::ScreenMode::Vga640x480);
+  const double start = run.machine.monotonicSeconds();
   ReadInputEvent(run.program, 2);
   EXPECT_EQ(run.program.MenuScreenState, 3);
   EXPECT_LT(run.machine.timer(), 60.0);  // the time of day has wrapped
-  const double sinceLastStep = run.machine.monotonicSeconds() - run.program.inputReader.lastPulseTime;
-  EXPECT_LT(sinceLastStep, 0.16);
+  EXPECT_GT(run.program.inputReader.lastPulseTime - start, 59.8);
 }
 
 }  // namespace

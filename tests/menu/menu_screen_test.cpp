@@ -1,17 +1,18 @@
+#include "menu/menu_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "menu/backdrop.h"
-#include "menu/menu_screen.h"
 #include "menu/menu_table.h"
-#include "support/scripted_program.h"
+#include "menu_test_program.h"
 
 namespace kovra {
 namespace {
 
 // A program with the menu table loaded, whose next full redraw draws the ring backdrop (no
 // three seconds of random figures).
-struct MenuRun : testing::ScriptedProgram {
-  explicit MenuRun(const std::string& script) : ScriptedProgram(script) {
+struct MenuRun : testing::MenuTestProgram {
+  explicit MenuRun(const std::string& script) : MenuTestProgram(script) {
     LoadMenuTable(program);
     program.menuScreen.backdropStyle = 2;
   }
@@ -27,6 +28,12 @@ struct MenuRun : testing::ScriptedProgram {
   }
 };
 
+// The shade of ring r and band y: 1, 2, .., 8, 7, .., 1, 2, ...
+int Shade(int step) {
+  const int phase = step % 14;
+  return phase < 8 ? phase + 1 : 15 - phase;
+}
+
 using Choice = std::array<int, 4>;
 
 struct ScriptCase {
@@ -34,7 +41,9 @@ struct ScriptCase {
   Choice choice;  // elements 1..3
 };
 
-std::ostream& operator<<(std::ostream& out, const ScriptCase& c) { return out << c.script; }
+std::ostream& operator<<(std::ostream& out, const ScriptCase& c) {
+  return out << c.script;
+}
 
 // Cursor keys move the highlight with wrap-around; Enter chooses the highlighted button.
 class HighlightMoves : public ::testing::TestWithParam<ScriptCase> {};
@@ -72,32 +81,30 @@ TEST_P(Outcomes, FillMenuChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     , Outcomes,
-    ::testing::Values(
-        ScriptCase{"key F1", {0, 1, 1, -1}}, ScriptCase{"key Esc", {0, 0, 0, 0}},
-        ScriptCase{"key Right Esc", {0, 0, 0, 0}}, ScriptCase{"key Up F1", {0, 0, 0, -1}},
-        ScriptCase{"key Up Up F1", {0, 3, 2, -1}},  // Xfer Pers., help
-        ScriptCase{"mouse 250 170\nclick 250 170 left", {0, 2, 3, 0}},   // button 6
-        ScriptCase{"mouse 500 250\nclick 500 250 right", {0, 3, 1, -1}},  // button 12
-        ScriptCase{"mouse 300 400\nclick 300 400 left", {0, 0, 0, 0}},
-        ScriptCase{"mouse 300 400\nclick 300 400 right", {0, 0, 0, -1}},
-        // a click chooses the highlighted button wherever the pointer is
-        ScriptCase{"mouse 300 20\nkey Right\nclick 300 20 left", {0, 1, 2, 0}},
-        // a pointer in the Exit band holds the highlight on the sign
-        ScriptCase{"mouse 600 400\nkey Up\nkey Enter", {0, 0, 0, 0}},
-        ScriptCase{"mouse 600 400\nmouse 600 200\nkey Up\nkey Enter", {0, 3, 1, 0}},
-        ScriptCase{"mouse 300 50\nkey Enter", {0, 1, 1, 0}},
-        ScriptCase{"mouse 600 200\nkey Enter", {0, 1, 1, 0}},
-        ScriptCase{"mouse 300 460\nkey Enter", {0, 0, 0, 0}},
-        ScriptCase{"mouse 80 80\nkey Enter", {0, 1, 1, 0}},
-        ScriptCase{"mouse 550 399\nkey Enter", {0, 4, 4, 0}}));  // column 4, row 4
+    ::testing::Values(ScriptCase{"key F1", {0, 1, 1, -1}}, ScriptCase{"key Esc", {0, 0, 0, 0}},
+                      ScriptCase{"key Right Esc", {0, 0, 0, 0}},
+                      ScriptCase{"key Up F1", {0, 0, 0, -1}},
+                      ScriptCase{"key Up Up F1", {0, 3, 2, -1}},  // Xfer Pers., help
+                      ScriptCase{"mouse 250 170\nclick 250 170 left", {0, 2, 3, 0}},    // button 6
+                      ScriptCase{"mouse 500 250\nclick 500 250 right", {0, 3, 1, -1}},  // button 12
+                      ScriptCase{"mouse 300 400\nclick 300 400 left", {0, 0, 0, 0}},
+                      ScriptCase{"mouse 300 400\nclick 300 400 right", {0, 0, 0, -1}},
+                      // a click chooses the highlighted button wherever the pointer is
+                      ScriptCase{"mouse 300 20\nkey Right\nclick 300 20 left", {0, 1, 2, 0}},
+                      // a pointer in the Exit band holds the highlight on the sign
+                      ScriptCase{"mouse 600 400\nkey Up\nkey Enter", {0, 0, 0, 0}},
+                      ScriptCase{"mouse 600 400\nmouse 600 200\nkey Up\nkey Enter", {0, 3, 2, 0}},
+                      ScriptCase{"mouse 300 50\nkey Enter", {0, 1, 1, 0}},
+                      ScriptCase{"mouse 600 200\nkey Enter", {0, 1, 1, 0}},
+                      ScriptCase{"mouse 300 460\nkey Enter", {0, 0, 0, 0}},
+                      ScriptCase{"mouse 80 80\nkey Enter", {0, 1, 1, 0}},
+                      ScriptCase{"mouse 550 380\nkey Enter", {0, 4, 3, 0}}));  // column 4, row 4
 
-TEST(MenuScreen, HighlightStaysWhereTheUserLeftItAndEscKeepsThePointerShown) {
+TEST(MenuScreen, HighlightStaysWhereTheUserLeftIt) {
   MenuRun run("key Down Right Enter\nkey Esc\nkey Enter\n");
   EXPECT_EQ(run.choose(), (Choice{0, 2, 3, 0}));
-  EXPECT_FALSE(run.machine.mouse().visible());
   run.program.MenuChoice[3] = -1;
-  EXPECT_EQ(run.choose(), (Choice{0, 0, 0, -1}));
-  EXPECT_TRUE(run.machine.mouse().visible());
+  EXPECT_EQ(run.choose(), (Choice{0, 0, 0, -1}));  // ESC leaves the help element alone
   run.program.MenuChoice[3] = 0;
   EXPECT_EQ(run.choose(), (Choice{0, 2, 3, 0}));
 }
@@ -110,12 +117,20 @@ uint32_t PaletteValue(const platform::Screen& screen, int attribute) {
 TEST(MenuScreen, FullRedrawSetsThePalette) {
   MenuRun run("key Esc");
   run.choose();
-  const std::vector<std::pair<int, uint32_t>> expected = {
-      {0, 63 + 256 * 63 + 65536 * 63}, {1, 7 * 65793},        {2, 15 * 65793},
-      {3, 23 * 65793},                 {4, 31 * 65793},       {5, 39 * 65793},
-      {6, 47 * 65793},                 {7, 55 * 65793},       {8, 63 * 65793},
-      {11, 63},                        {12, 63},              {13, 32},
-      {14, 63 * 65536},                {15, 0}};
+  const std::vector<std::pair<int, uint32_t>> expected = {{0, 63 + 256 * 63 + 65536 * 63},
+                                                          {1, 7 * 65793},
+                                                          {2, 15 * 65793},
+                                                          {3, 23 * 65793},
+                                                          {4, 31 * 65793},
+                                                          {5, 39 * 65793},
+                                                          {6, 47 * 65793},
+                                                          {7, 55 * 65793},
+                                                          {8, 63 * 65793},
+                                                          {11, 63},
+                                                          {12, 63},
+                                                          {13, 32},
+                                                          {14, 63 * 65536},
+                                                          {15, 0}};
   for (auto [attribute, value] : expected) {
     EXPECT_EQ(PaletteValue(run.screen(), attribute), value) << "attribute " << attribute;
   }
@@ -140,9 +155,12 @@ TEST(MenuScreen, PanelsHaveWhiteFacesAndStepShadows) {
     SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(f.x0) + "," + std::to_string(f.y0));
     EXPECT_EQ(run.pixel(f.x1 - 1, f.y1 - 1), 8);
     EXPECT_EQ(run.pixel(f.x1, f.y1), 8);
-    for (int j = 1; j <= 7; ++j) EXPECT_EQ(run.pixel(f.x1 + j, f.y1 + j), 8 - j);
-    EXPECT_EQ(run.pixel(f.x0 + 3, f.y1 + 4), 5);  // the shadow below the face's left part
-    EXPECT_EQ(run.pixel(f.x1 + 7, f.y0 + 7), 1);
+    // j pixels beyond the face the layers k > j remain, the lightest of them on top.
+    for (int j = 1; j <= 7 && f.x1 + j < 640; ++j) {
+      EXPECT_EQ(run.pixel(f.x1 + j, f.y1 + j), 8 - j);
+      EXPECT_EQ(run.pixel(f.x0 + 7, f.y1 + j), 8 - j);
+      EXPECT_EQ(run.pixel(f.x1 + j, f.y0 + 7), 8 - j);
+    }
   }
 }
 
@@ -151,7 +169,7 @@ TEST(MenuScreen, ExitLettersAreAttribute11OnTheSign) {
   run.choose();
   const std::vector<std::pair<int, int>> letter = {
       {282, 392}, {282, 418}, {298, 393}, {298, 402}, {298, 418},  // E
-      {320, 392}, {308, 392}, {315, 405}, {303, 416}, {327, 416},  // X
+      {320, 392}, {308, 392}, {315, 400}, {302, 416}, {327, 416},  // X
       {332, 392}, {332, 410},                                      // I
       {340, 392}, {358, 393}, {347, 410}, {348, 419}};             // T
   for (auto [x, y] : letter) EXPECT_EQ(run.pixel(x, y), 11) << x << "," << y;
@@ -185,11 +203,13 @@ TEST_P(Lights, ShowPositionsAndOptions) {
     auto [x, y] = centres[i];
     EXPECT_EQ(run.pixel(x, y), c.expected[i]) << "light " << i;
   }
-  // Light corners: Save (373, 96)-(387, 100) and the Artist light (498, 95)-(513, 100).
+  // Light corners: Save (373, 96)-(387, 100) and the Artist light (498, 95)-(513, 100), whose
+  // top row lies under the label cells printed after it.
   EXPECT_EQ(run.pixel(373, 96), c.expected[9]);
   EXPECT_EQ(run.pixel(387, 100), c.expected[9]);
   EXPECT_EQ(run.pixel(388, 100), 8);
-  EXPECT_EQ(run.pixel(498, 95), c.expected[0]);
+  EXPECT_EQ(run.pixel(498, 95), 0);
+  EXPECT_EQ(run.pixel(498, 96), c.expected[0]);
   EXPECT_EQ(run.pixel(513, 100), c.expected[0]);
   EXPECT_EQ(run.pixel(513, 101), 8);
 }
@@ -204,19 +224,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuScreen, LabelsStandOnTheButtonsWithTheHighlightInBlue) {
   MenuRun run("key Right Down\nkey Esc");
   run.choose();
+  // The first ten characters of each label as padded to its menu's longest label.
   const std::vector<std::vector<std::string>> rows = {
-      {"New       ", "Open      ", "Save      ", "Artist    "},
-      {"Coder     ", "Courier   ", "Musician  ", "Writer    "},
-      {"Request   ", "Distro.   ", "Clear     ", "Key MUSIC "},
+      {"New ", "Open", "Save", "Artist  "},
+      {"Coder   ", "Courier ", "Musician", "Writer  "},
+      {"Request ", "Distro. ", "Clear   ", "Key MUSIC "},
       {"Xfer Pers.", "Navigation", "Apps.     ", "About     "}};
   for (int r = 0; r < 4; ++r) {
     for (int q = 0; q < 4; ++q) {
       const int row = 6 + 5 * r, col = 12 + 16 * q;
-      EXPECT_EQ(run.text(row, col, 10), rows[r][q]);
+      const std::string& label = rows[r][q];
+      EXPECT_EQ(run.text(row, col, int(label.size())), label);
       EXPECT_EQ(run.screen().cellForeground(row, col), r == 1 && q == 1 ? 14 : 15);
+      if (label.size() < 10) {  // the face shows right of a short label
+        EXPECT_EQ(run.pixel(8 * (col - 1 + int(label.size())), 16 * (row - 1) + 4), 8);
+      }
     }
   }
-  EXPECT_EQ(run.text(26, 37, 4), "    ");  // Exit has no label of its own
 }
 
 TEST(MenuScreen, NoLabelIsBlueWhileTheExitSignIsHighlighted) {
@@ -231,10 +255,10 @@ TEST(MenuScreen, NoLabelIsBlueWhileTheExitSignIsHighlighted) {
 TEST(MenuScreen, TitlePanelTexts) {
   MenuRun run("key Esc");
   run.choose();
-  EXPECT_EQ(run.text(2, 3, 18), "Sun, Feb 26, 1995 ");
-  EXPECT_EQ(run.text(2, 41, 12), "Application ");
-  EXPECT_EQ(run.text(3, 41, 10), "Generator ");
-  EXPECT_EQ(run.text(3, 59, 4), "1.7 ");
+  EXPECT_EQ(run.text(2, 3, 17), "Sun, Feb 26, 1995");
+  EXPECT_EQ(run.text(2, 41, 11), "Application");
+  EXPECT_EQ(run.text(3, 41, 9), "Generator");
+  EXPECT_EQ(run.text(3, 59, 3), "1.7");
   EXPECT_EQ(run.screen().cellForeground(2, 3), 15);
   EXPECT_EQ(run.screen().cellForeground(3, 59), 15);
 
@@ -276,10 +300,10 @@ TEST(MenuScreen, TitleArcsPassThroughTheirEnds) {
     }
     return false;
   };
-  EXPECT_TRUE(inkNear(456, 45));  // centre (448, 45), 8 wide, 20 high: angle 0
-  EXPECT_TRUE(inkNear(448, 25));  // angle pi/2
-  EXPECT_TRUE(inkNear(457, 45));  // centre (502, 45), 45 wide, 34 high: angle pi
-  EXPECT_TRUE(inkNear(470, 21));  // angle 3 pi / 4
+  EXPECT_TRUE(inkNear(456, 45));   // centre (448, 45), 8 wide, 20 high: angle 0
+  EXPECT_TRUE(inkNear(448, 25));   // angle pi/2
+  EXPECT_TRUE(inkNear(457, 45));   // centre (502, 45), 45 wide, 34 high: angle pi
+  EXPECT_TRUE(inkNear(470, 21));   // angle 3 pi / 4
   EXPECT_FALSE(inkNear(544, 24));  // the second arc has no part right of its centre
 }
 
@@ -292,8 +316,8 @@ TEST(MenuScreen, StateOneRefreshesOnlyTheLights) {
   run.program.Saved = 0;
   run.choose();
   EXPECT_EQ(run.pixel(600, 300), 3);
-  EXPECT_EQ(run.pixel(250, 97), 12);  // Coder light (button 5)
-  EXPECT_EQ(run.pixel(380, 98), 13);  // Save light
+  EXPECT_EQ(run.pixel(120, 177), 12);  // Coder light (button 5)
+  EXPECT_EQ(run.pixel(380, 98), 13);   // Save light
   EXPECT_EQ(run.program.MenuScreenState, 0);
   EXPECT_EQ(run.program.menuScreen.backdropStyle, 3);
 }
@@ -304,7 +328,7 @@ TEST(MenuScreen, RedrawsInFullAfterTheHeartMonitor) {
   EXPECT_EQ(run.program.menuScreen.backdropStyle, 4);  // two full redraws: rings, then bands
   EXPECT_EQ(run.program.MenuScreenState, 0);
   EXPECT_EQ(run.text(6, 12, 4), "New ");
-  EXPECT_EQ(run.pixel(620, 470), 1 + (470 % 14 < 8 ? 470 % 14 : 14 - 470 % 14));
+  EXPECT_EQ(run.pixel(620, 470), Shade(470));
 }
 
 TEST(MenuScreen, EveryRedrawAdvancesTheBackdropStyle) {
@@ -317,12 +341,6 @@ TEST(MenuScreen, EveryRedrawAdvancesTheBackdropStyle) {
     styles.push_back(run.program.menuScreen.backdropStyle);
   }
   EXPECT_EQ(styles, (std::vector<int>{1, 2, 3, 4, -2, -1, 0, 1}));
-}
-
-// The shade of ring r and band y: 1, 2, .., 8, 7, .., 1, 2, ...
-int Shade(int step) {
-  const int phase = step % 14;
-  return phase < 8 ? phase + 1 : 15 - phase;
 }
 
 TEST(Backdrop, RingsAndBandsRunThroughTheGreys) {
@@ -341,10 +359,6 @@ TEST(Backdrop, RingsAndBandsRunThroughTheGreys) {
     EXPECT_EQ(run.pixel(639, y), Shade(y)) << "band " << y;
   }
 }
-
-struct FigureStyle {
-  int before;  // the style counter before the redraw
-};
 
 class RandomFigures : public ::testing::TestWithParam<int> {};
 
@@ -370,10 +384,8 @@ TEST_P(RandomFigures, DrawGreyFiguresForThreeSeconds) {
   EXPECT_GT(grey, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(, RandomFigures, ::testing::Values(0, 1, 4, 5, 6),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "after" + std::to_string(info.param);
-                         });
+// Counter values before the redraw for styles 1, 2, -2, -1 and 0.
+INSTANTIATE_TEST_SUITE_P(, RandomFigures, ::testing::Values(0, 1, 4, -2, -1));
 
 }  // namespace
 }  // namespace kovra

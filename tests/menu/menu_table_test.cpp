@@ -1,8 +1,9 @@
+#include "menu/menu_table.h"
+
 #include <gtest/gtest.h>
 
 #include "menu/data_items.h"
-#include "menu/menu_table.h"
-#include "support/scripted_program.h"
+#include "menu_test_program.h"
 
 namespace kovra {
 namespace {
@@ -29,7 +30,7 @@ struct MenuRow {
 };
 
 TEST(MenuTable, BuiltInTableFillsTheArraysWithPaddedLabels) {
-  testing::ScriptedProgram run("");
+  testing::MenuTestProgram run("");
   LoadMenuTable(run.program);
   const MenuTables& menu = run.program.menu;
 
@@ -50,7 +51,9 @@ TEST(MenuTable, BuiltInTableFillsTheArraysWithPaddedLabels) {
       {4,
        "Help",
        "4",
-       {{"Navigation", "NAV"}, {"Apps.     ", "ENTER"}, {"About     ", "ABOUT"},
+       {{"Navigation", "NAV"},
+        {"Apps.     ", "ENTER"},
+        {"About     ", "ABOUT"},
         {"Exit      ", "QUIT"}}},
   };
   ASSERT_EQ(menu.MenuTitle.size(), 5u);
@@ -86,7 +89,7 @@ TEST(MenuTable, PadsPerMenuNeverALonePlusAndReadsNoItemsForAnEmptyMenu) {
 }
 
 TEST(MenuTable, TitleBarIsBlackOnGreyOverTheFirstRow) {
-  testing::ScriptedProgram run("");
+  testing::MenuTestProgram run("");
   platform::Screen& screen = run.screen();
   screen.locate(1, 1);
   screen.print("disclaimer text under the bar");
@@ -95,6 +98,12 @@ TEST(MenuTable, TitleBarIsBlackOnGreyOverTheFirstRow) {
   std::string row1;
   for (int col = 1; col <= 80; ++col) row1 += char(screen.readChar(1, col));
   EXPECT_EQ(row1, "   File      Apps      Options   Help" + std::string(43, ' '));
+  // Grey behind the first 79 cells (the top pixel row of a cell is background), black letters.
+  const platform::ModeGeometry& geo = screen.geometry();
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(screen.pixels()[(col - 1) * geo.cellW], col <= 79 ? 7 : 0) << "column " << col;
+  }
+  for (int col : {4, 14, 24, 34}) EXPECT_EQ(screen.cellForeground(1, col), 0);
 
   // What follows prints in grey on black below the bar and scrolls under it.
   EXPECT_EQ(screen.foreground(), 7);

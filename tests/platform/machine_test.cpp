@@ -69,22 +69,20 @@ TEST(MachineMouse, WithoutADriverResetFindsNothingAndTheStateReadsZero) {
   EXPECT_FALSE(machine.mouse().visible());
 }
 
-TEST(Mouse, ShowAndHideKeepTheDriversCounter) {
+TEST(Mouse, ShowAndHideSwitchThePointerWithoutNesting) {
   Mouse mouse(true);
   mouse.show();
   EXPECT_FALSE(mouse.visible());  // nothing happens before a reset
   mouse.reset();
   EXPECT_FALSE(mouse.visible());
+  mouse.hide();
+  mouse.hide();
   mouse.show();
-  EXPECT_TRUE(mouse.visible());
-  mouse.show();  // the counter stops at 0: one hide hides again
+  EXPECT_TRUE(mouse.visible());  // one show after any number of hides
+  mouse.show();
   mouse.hide();
   EXPECT_FALSE(mouse.visible());
-  mouse.hide();
   mouse.show();
-  EXPECT_FALSE(mouse.visible());  // two hides need two shows
-  mouse.show();
-  EXPECT_TRUE(mouse.visible());
   mouse.reset();
   EXPECT_FALSE(mouse.visible());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "platform/screen.h"
@@ -32,12 +33,12 @@ struct LineCase {
 TEST_F(Drawing, LinesStepTheMajorAxisAndKeepTheirPixelsWhenClipped) {
   const LineCase cases[] = {
       {3, 4, 3, 4, {{3, 4}}},
-      {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},      // halves round down the screen
-      {4, 2, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},      // either direction
-      {1, 0, 2, 3, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},              // steep: steps along y
-      {-4, 0, 4, 4, {{0, 2}, {1, 3}, {2, 3}, {3, 4}, {4, 4}}},     // clipped at the left edge
+      {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},   // halves round down the screen
+      {4, 2, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},   // either direction
+      {1, 0, 2, 3, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},           // steep: steps along y
+      {-4, 0, 4, 4, {{0, 2}, {1, 3}, {2, 3}, {3, 4}, {4, 4}}},  // clipped at the left edge
       {-10, -10, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},
-      {2.4, 1.6, 4.5, 1.5, {{2, 2}, {3, 2}, {4, 2}}},              // ends rounded, ties to even
+      {2.4, 1.6, 4.5, 1.5, {{2, 2}, {3, 2}, {4, 2}}},  // ends rounded, ties to even
       {638, 478, 645, 485, {{638, 478}, {639, 479}}},
       {-100, -1, 700, -1, {}},
       {640, 0, 640, 479, {}},
@@ -65,18 +66,20 @@ TEST_F(Drawing, LongClippedLinesCoverTheScreen) {
 
 TEST_F(Drawing, BoxesIncludeBothCorners) {
   screen.box(20, 15, 10, 10, 5);  // corners in any order
-  for (auto [x, y] : {Pixel{10, 10}, Pixel{20, 10}, Pixel{10, 15}, Pixel{20, 15}, Pixel{15, 10},
-                      Pixel{10, 12}})
+  for (auto [x, y] :
+       {Pixel{10, 10}, Pixel{20, 10}, Pixel{10, 15}, Pixel{20, 15}, Pixel{15, 10}, Pixel{10, 12}})
     EXPECT_TRUE(isLit(x, y)) << x << "," << y;
   EXPECT_FALSE(isLit(15, 12));
   EXPECT_EQ(lit().size(), 2u * 11 + 2u * 4);
 
   screen.cls();
   screen.fillBox(30, 40, 32, 41, 5);
-  EXPECT_EQ(lit(), (std::vector<Pixel>{{30, 40}, {31, 40}, {32, 40}, {30, 41}, {31, 41}, {32, 41}}));
+  EXPECT_EQ(lit(),
+            (std::vector<Pixel>{{30, 40}, {31, 40}, {32, 40}, {30, 41}, {31, 41}, {32, 41}}));
   screen.cls();
   screen.fillBox(637, -3, 700, 1, 5);  // clipped
-  EXPECT_EQ(lit(), (std::vector<Pixel>{{637, 0}, {638, 0}, {639, 0}, {637, 1}, {638, 1}, {639, 1}}));
+  EXPECT_EQ(lit(),
+            (std::vector<Pixel>{{637, 0}, {638, 0}, {639, 0}, {637, 1}, {638, 1}, {639, 1}}));
 }
 
 TEST_F(Drawing, FloodFillStopsAtTheBorderColour) {
@@ -141,13 +144,42 @@ TEST_F(Drawing, CircleClippedAtTheCornerKeepsItsOnScreenPoints) {
   EXPECT_TRUE(lit().empty());
 }
 
+// A curve cut by the screen's edges keeps exactly the pixels it has where it is whole.
+TEST_F(Drawing, ClippedCurvesKeepTheirOnScreenPixels) {
+  struct Cut {
+    int cx, cy;
+    double radius, aspect;
+  };
+  const Cut cuts[] = {{30, 240, 50, 1}, {320, 10, 120, 1},  {600, 460, 90, 1},
+                      {5, 5, 230, 1},   {30, 240, 50, 0.6}, {620, 200, 40, 1.8}};
+  for (const Cut& cut : cuts) {
+    Screen large;
+    large.setMode(ScreenMode::Vga640x480);
+    // The same curve, whole, around the middle of the screen, moved back to the cut's place.
+    const int shiftX = 320 - cut.cx, shiftY = 240 - cut.cy;
+    large.circle(320, 240, cut.radius, 4, cut.aspect);
+    std::vector<Pixel> expected;
+    for (auto [x, y] : litPixels(large)) {
+      const int ox = x - shiftX, oy = y - shiftY;
+      if (ox >= 0 && ox < 640 && oy >= 0 && oy < 480) expected.emplace_back(ox, oy);
+    }
+    std::sort(expected.begin(), expected.end(), [](Pixel p, Pixel q) {
+      return std::tie(p.second, p.first) < std::tie(q.second, q.first);
+    });
+    screen.cls();
+    screen.circle(cut.cx, cut.cy, cut.radius, 4, cut.aspect);
+    EXPECT_EQ(lit(), expected) << cut.cx << "," << cut.cy << " r " << cut.radius;
+  }
+}
+
 struct AspectCase {
   double aspect;
   int rx, ry;
 };
 
 TEST_F(Drawing, AspectShrinksOneRadius) {
-  for (const AspectCase& c : {AspectCase{0.5, 20, 10}, AspectCase{2, 10, 20}, AspectCase{0.75, 20, 15}}) {
+  for (const AspectCase& c :
+       {AspectCase{0.5, 20, 10}, AspectCase{2, 10, 20}, AspectCase{0.75, 20, 15}}) {
     screen.cls();
     screen.circle(200, 200, 20, 4, c.aspect);
     for (auto [x, y] : {Pixel{200 + c.rx, 200}, Pixel{200 - c.rx, 200}, Pixel{200, 200 - c.ry},
@@ -176,8 +208,10 @@ TEST_F(Drawing, ArcsKeepThePointsBetweenTheirAngles) {
   for (const ArcCase& c : cases) {
     screen.cls();
     screen.arc(100, 100, 20, 4, c.start, c.end);
-    for (auto [dx, dy] : c.ends) EXPECT_TRUE(isLit(100 + dx, 100 + dy)) << c.start << ": " << dx << "," << dy;
-    for (auto [x, y] : lit()) ASSERT_TRUE(c.onArc(x - 100, y - 100)) << c.start << ": " << x << "," << y;
+    for (auto [dx, dy] : c.ends)
+      EXPECT_TRUE(isLit(100 + dx, 100 + dy)) << c.start << ": " << dx << "," << dy;
+    for (auto [x, y] : lit())
+      ASSERT_TRUE(c.onArc(x - 100, y - 100)) << c.start << ": " << x << "," << y;
   }
 }
 

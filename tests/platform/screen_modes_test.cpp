@@ -64,10 +64,11 @@ TEST(Palette, VgaTakesRedGreenBlueComponents) {
 TEST(Palette, EgaChoosesAmongSixtyFourColours) {
   Screen screen;
   screen.setMode(ScreenMode::Ega640x350);
-  const std::pair<int, Rgb6> defaults[] = {{0, {0, 0, 0}},    {1, {0, 0, 42}},   {6, {42, 21, 0}},
-                                           {7, {42, 42, 42}}, {8, {21, 21, 21}}, {9, {21, 21, 63}},
+  const std::pair<int, Rgb6> defaults[] = {{0, {0, 0, 0}},     {1, {0, 0, 42}},   {6, {42, 21, 0}},
+                                           {7, {42, 42, 42}},  {8, {21, 21, 21}}, {9, {21, 21, 63}},
                                            {14, {63, 63, 21}}, {15, {63, 63, 63}}};
-  for (auto [attribute, rgb] : defaults) EXPECT_EQ(screen.paletteEntry(attribute), rgb) << attribute;
+  for (auto [attribute, rgb] : defaults)
+    EXPECT_EQ(screen.paletteEntry(attribute), rgb) << attribute;
   const std::pair<int, Rgb6> colours[] = {{7, {42, 42, 42}}, {4, {42, 0, 0}},  {32, {21, 0, 0}},
                                           {36, {63, 0, 0}},  {18, {0, 63, 0}}, {63, {63, 63, 63}}};
   for (auto [colour, rgb] : colours) {

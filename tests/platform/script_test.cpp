@@ -12,8 +12,12 @@ namespace {
 
 using namespace keyflags;
 
-ScriptKey Plain(int ch, uint8_t held = 0) { return {std::string(1, char(ch)), held}; }
-ScriptKey Extended(int code, uint8_t held = 0) { return {std::string{'\0', char(code)}, held}; }
+ScriptKey Plain(int ch, uint8_t held = 0) {
+  return {std::string(1, char(ch)), held};
+}
+ScriptKey Extended(int code, uint8_t held = 0) {
+  return {std::string{'\0', char(code)}, held};
+}
 
 struct NamedKey {
   const char* name;
@@ -69,9 +73,9 @@ TEST(ScriptKeyNames, EveryNameGivesItsBiosCodeAndHeldBits) {
 
 TEST(ScriptKeyNames, TypedTextHoldsShiftWhereAUsKeyboardNeedsIt) {
   const std::vector<ScriptKey> expected = {
-      Plain('H', kLeftShift), Plain('i'),  Plain(' '), Plain('~', kLeftShift),
-      Plain('1'),             Plain('?', kLeftShift),  Plain('"', kLeftShift),
-      Plain('/'),             Plain(130),
+      Plain('H', kLeftShift), Plain('i'), Plain(' '),
+      Plain('~', kLeftShift), Plain('1'), Plain('?', kLeftShift),
+      Plain('"', kLeftShift), Plain('/'), Plain(130),
   };
   EXPECT_EQ(typedKeys("Hi ~1?\"/\xC3\xA9"), expected);
 }
@@ -118,10 +122,26 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsBlankAndCommentLines) {
 
 TEST(ScriptParse, ABadLineNamesItsNumberAndItsText) {
   const std::vector<std::string> badLines = {
-      "frob 3",        "key",          "key Foo",         "key enter",  "key Ctrl+1",
-      "key \xE2\x82\xAC", "type",      "shift sideways",  "shift",      "mouse 1",
-      "mouse a b",     "mouse 1 2 middle", "mouse 1 2 left x", "click 1 2 both", "wait",
-      "wait -1",       "wait soon",    "wait 1 2",        "shot",       "attrs   ",
+      "frob 3",
+      "key",
+      "key Foo",
+      "key enter",
+      "key Ctrl+1",
+      "key \xE2\x82\xAC",
+      "type",
+      "shift sideways",
+      "shift",
+      "mouse 1",
+      "mouse a b",
+      "mouse 1 2 middle",
+      "mouse 1 2 left x",
+      "click 1 2 both",
+      "wait",
+      "wait -1",
+      "wait soon",
+      "wait 1 2",
+      "shot",
+      "attrs   ",
   };
   for (const std::string& bad : badLines) {
     try {

@@ -1,10 +1,10 @@
 // Which fields of which forms a committed text reaches with Transfer Personal on.
+#include "records/transfer_personal.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
-
-#include "records/transfer_personal.h"
 
 namespace kovra {
 namespace {
@@ -17,15 +17,27 @@ struct TransferCase {
   std::set<Place> reached;
 };
 
+void PrintTo(const TransferCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const TransferCase kCases[] = {
-    {"CourierBbsNameReachesEveryBbsName", kCourier, 24,
+    {"CourierBbsNameReachesEveryBbsName",
+     kCourier,
+     24,
      {{1, 32}, {2, 29}, {3, 24}, {4, 27}, {5, 26}, {6, 26}, {7, 34}}},
     {"CourierFirstClosingLineStaysHome", kCourier, 58, {{3, 58}}},
-    {"HandleReachesFieldOneEverywhere", kArtist, 1,
+    {"HandleReachesFieldOneEverywhere",
+     kArtist,
+     1,
      {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
-    {"YearOfBirthReachesFieldSixteenEverywhere", kRequest, 16,
+    {"YearOfBirthReachesFieldSixteenEverywhere",
+     kRequest,
+     16,
      {{1, 16}, {2, 16}, {3, 16}, {4, 16}, {5, 16}, {6, 16}, {7, 16}}},
-    {"LastReferenceDigitsReachEveryForm", kWriter, 59,
+    {"LastReferenceDigitsReachEveryForm",
+     kWriter,
+     59,
      {{1, 65}, {2, 62}, {3, 57}, {4, 60}, {5, 59}, {6, 59}, {7, 67}}},
     {"PositionFieldStaysHome", kDistro, 17, {{4, 17}}},
     {"LastClosingLineStaysHome", kRequest, 72, {{7, 72}}},

@@ -22,8 +22,8 @@ constexpr int kLightOn = 12, kLightOff = 13;
 
 struct OptionLight {
   const char* keysToButton;
-  int x, y;       // a pixel inside the option's light
-  int startsAs;   // light attribute at start
+  int x, y;      // a pixel inside the option's light
+  int startsAs;  // light attribute at start
 };
 
 class OptionToggle : public ::testing::TestWithParam<OptionLight> {};
@@ -35,8 +35,8 @@ TEST_P(OptionToggle, EnterSwapsTheLightAndTwiceRestoresIt) {
     for (int i = 0; i < presses; ++i) script += " Enter";
     ScriptedProgram p(script + "\n");
     RunMenuUntilScriptEnds(p);
-    const int expected = presses == 1 ? (option.startsAs == kLightOn ? kLightOff : kLightOn)
-                                      : option.startsAs;
+    const int expected =
+        presses == 1 ? (option.startsAs == kLightOn ? kLightOff : kLightOn) : option.startsAs;
     EXPECT_EQ(p.screen().point(option.x, option.y), expected) << presses << " presses";
     // Only the lights were refreshed: the backdrop was drawn once, at the first entry.
     EXPECT_EQ(p.program.menuScreen.backdropStyle, 1);
@@ -46,6 +46,12 @@ TEST_P(OptionToggle, EnterSwapsTheLightAndTwiceRestoresIt) {
 INSTANTIATE_TEST_SUITE_P(Options, OptionToggle,
                          ::testing::Values(OptionLight{"Down Down Left", 507, 258, kLightOff},
                                            OptionLight{"Up Up", 122, 338, kLightOn}));
+
+TEST(Commands, ThePointerShowsOnTheFirstMenuScreen) {
+  ScriptedProgram p("mouse 300 200\n");
+  RunMenuUntilScriptEnds(p);
+  EXPECT_TRUE(p.machine.mouse().visible());
+}
 
 TEST(Commands, NewEmptiesEveryFormUpToItsCountAndNothingElse) {
   ScriptedProgram p;
@@ -88,7 +94,7 @@ TEST(Commands, MenuLightsShowClearAndNew) {
   ScriptedProgram p("key Down Down Right Right Enter\n");
   p.program.AppliedFor = 5;
   RunMenuUntilScriptEnds(p);
-  EXPECT_EQ(p.screen().point(505, 97), kLightOff);  // Artist
+  EXPECT_EQ(p.screen().point(505, 97), kLightOff);   // Artist
   EXPECT_EQ(p.screen().point(250, 177), kLightOff);  // Courier
 }
 

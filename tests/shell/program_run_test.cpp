@@ -28,7 +28,8 @@ TEST(ProgramRun, DisclaimerShowsItsLinesAndEscEndsWithNothingLeft) {
   auto lines = Lines(run.file("disclaimer.txt"));
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[0], Padded("                         ***DISCLAIMER***"));
-  EXPECT_EQ(lines[2], Padded("    Elund Marrowe makes no warranties, expressed or implied as to the"));
+  EXPECT_EQ(lines[2],
+            Padded("    Elund Marrowe makes no warranties, expressed or implied as to the"));
   EXPECT_EQ(lines[18], Padded("Oh, yeah...  The menus are faster now!"));
   EXPECT_EQ(lines[20], Padded("Press a key to continue."));
   EXPECT_EQ(lines[21], Padded(""));
@@ -54,8 +55,8 @@ TEST(ProgramRun, MenuLabelsStandOnTheButtonsWithNewHighlighted) {
     int row, col;
     const char* text;
   };
-  const Label labels[] = {{6, 12, "New "},        {6, 28, "Open"},       {6, 44, "Save"},
-                          {6, 60, "Artist  "},    {11, 12, "Coder   "},  {11, 60, "Writer  "},
+  const Label labels[] = {{6, 12, "New "},        {6, 28, "Open"},        {6, 44, "Save"},
+                          {6, 60, "Artist  "},    {11, 12, "Coder   "},   {11, 60, "Writer  "},
                           {16, 28, "Distro. "},   {16, 60, "Key MUSIC "}, {21, 12, "Xfer Pers."},
                           {21, 28, "Navigation"}, {21, 60, "About     "}};
   for (const auto& label : labels) {
@@ -72,7 +73,8 @@ TEST(ProgramRun, MenuLabelsStandOnTheButtonsWithNewHighlighted) {
 }
 
 TEST(ProgramRun, CursorKeysMoveTheHighlight) {
-  auto run = RunKovraScript("key Space\nkey Right Down\nattrs a.txt\nkey Up Up\nattrs b.txt\nkey Esc\n");
+  auto run =
+      RunKovraScript("key Space\nkey Right Down\nattrs a.txt\nkey Up Up\nattrs b.txt\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   auto a = Lines(run.file("a.txt"));
   auto b = Lines(run.file("b.txt"));

@@ -49,23 +49,31 @@ std::string ScriptedProgram::attrs(int row) const {
   return text;
 }
 
-std::vector<std::string> ScriptedProgram::dumpRows(const std::string& name) const {
-  return Lines(dir.read(name));
+std::string ScriptedProgram::dumpedRow(const std::string& name, int row) const {
+  const std::vector<std::string> rows = Lines(dir.read(name));
+  if (row < 1 || size_t(row) > rows.size()) return "";
+  std::string cells;
+  for (char32_t ch : platform::decodeUtf8(rows[size_t(row - 1)])) {
+    cells += char(platform::unicodeToCp437(ch).value_or('?'));
+  }
+  return cells;
 }
 
-std::string Cp437(const std::string& utf8) { return platform::utf8ToCp437(utf8); }
+std::string Cp437(const std::string& utf8) {
+  return platform::utf8ToCp437(utf8);
+}
 
 const char* LayoutBlockOf(int kind) {
-  static constexpr const char* kBlocks[] = {"",      "ARTIST", "CODER", "COURIER",
+  static constexpr const char* kBlocks[] = {"",       "ARTIST", "CODER", "COURIER",
                                             "DISTRO", "MUSIC",  "LITER", "PROGRAM"};
   return kBlocks[kind];
 }
 
 void DrawFormOf(Program& program, int kind) {
   using Draw = void (*)(Program&);
-  static constexpr Draw kDraws[] = {nullptr,          DrawArtistForm,   DrawCoderForm,
-                                    DrawCourierForm,  DrawDistroForm,   DrawMusicianForm,
-                                    DrawWriterForm,   DrawRequestForm};
+  static constexpr Draw kDraws[] = {nullptr,         DrawArtistForm, DrawCoderForm,
+                                    DrawCourierForm, DrawDistroForm, DrawMusicianForm,
+                                    DrawWriterForm,  DrawRequestForm};
   kDraws[kind](program);
 }
 

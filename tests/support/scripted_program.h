@@ -42,8 +42,9 @@ class ScriptedProgram {
   std::string row(int row) const;
   // The foreground attribute of every cell of `row`: '0'-'f', '.' for a blank cell.
   std::string attrs(int row) const;
-  // A dump file the script wrote into $DIR, as UTF-8 rows.
-  std::vector<std::string> dumpRows(const std::string& name) const;
+  // Row `row` (1-based) of a text dump the script wrote into $DIR, as 80 code page 437
+  // characters; a cell that matched no glyph reads as '?'.
+  std::string dumpedRow(const std::string& name, int row) const;
 
   platform::Screen& screen() { return machine.screen(); }
   const std::vector<platform::ToneEvent>& tones() const { return host.tones; }

@@ -69,9 +69,10 @@ void HeadlessHost::tone(const ToneEvent& event) {
   if (!soundLog_) return;
   std::fprintf(soundLog_.get(), "%.3f %s %.4f\n", event.start,
                frequencyText(event.frequency).c_str(), event.duration);
+  std::fflush(soundLog_.get());  // complete at every moment, even if the run is stopped
 }
 
-void HeadlessHost::checkWatchdog(const Machine& machine) const {
+void HeadlessHost::checkWatchdog(Machine& machine) const {
   const int64_t now = machine.clock().elapsedMicros();
   if (closed_) {
     if (now - closedAtMicros_ > kWatchdogMicros) {
@@ -83,7 +84,7 @@ void HeadlessHost::checkWatchdog(const Machine& machine) const {
     throw HostAbort(3,
                     "the program has not polled the keyboard for 10 minutes of virtual time; "
                     "pending script " +
-                        pendingLine());
+                        pendingLine(machine));
   }
 }
 
@@ -153,8 +154,9 @@ void HeadlessHost::writeFile(const ScriptCommand& command, const std::string& by
   if (!out) throw HostAbort(1, "cannot write " + command.file + " (" + describe(command) + ")");
 }
 
-std::string HeadlessHost::pendingLine() const {
-  if (typing_) return describe(script_.commands[*typing_]) + " (keys not taken)";
+std::string HeadlessHost::pendingLine(Machine& machine) const {
+  const bool keysWaiting = !keys_.empty() || !machine.keyboard().empty();
+  if (typing_ && keysWaiting) return describe(script_.commands[*typing_]) + " (keys not taken)";
   if (next_ < script_.commands.size()) return describe(script_.commands[next_]);
   return "end (the script was used up)";
 }

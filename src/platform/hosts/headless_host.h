@@ -38,14 +38,14 @@ class HeadlessHost : public Host {
   void present(Machine&) override {}
 
  private:
-  void checkWatchdog(const Machine& machine) const;
+  void checkWatchdog(Machine& machine) const;
   void feedKeys(Machine& machine);
   // Carries out commands until one must wait for the program; false when the script is used up.
   bool runCommands(Machine& machine);
   // Carries out one command; true when the next must wait for a later poll.
   bool run(Machine& machine, const ScriptCommand& command);
   void writeFile(const ScriptCommand& command, const std::string& bytes) const;
-  std::string pendingLine() const;
+  std::string pendingLine(Machine& machine) const;
 
   Script script_;
   size_t next_ = 0;               // the next command to carry out

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/hosts/png_writer.h"
 #include "platform/machine.h"
@@ -130,6 +132,21 @@ std::optional<KeyPress> translateKey(SDL_Keycode sym, uint8_t held) {
   return std::nullopt;
 }
 
+// Tries only the display systems the environment names, so that a machine without any does not
+// end up with an invisible window or with messages of display libraries that found nothing.
+void chooseVideoDriver() {
+  if (std::getenv("SDL_VIDEODRIVER")) return;  // the user's choice
+  const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland"
+                                    : x11          ? "x11"
+                                    : wayland      ? "wayland"
+                                                   : "kmsdrm");
+}
+
+bool isOffscreenDriver(const char* name) {
+  return !name || std::string_view(name) == "offscreen" || std::string_view(name) == "dummy";
+}
+
 int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
   return int64_t(counter / frequency * 1'000'000 + counter % frequency * 1'000'000 / frequency);
 }
@@ -137,7 +154,12 @@ int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options) {
+  chooseVideoDriver();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (!std::getenv("SDL_VIDEODRIVER") && isOffscreenDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    throw NoDisplay("no display found");
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
   int width = kDefaultWidth, height = kDefaultHeight;
