@@ -53,6 +53,7 @@ TEST(ScriptKeyNames, EveryNameGivesItsBiosCodeAndHeldBits) {
       {"Alt+F1", Extended(104, kAlt)},
       {"Alt+F10", Extended(113, kAlt)},
       {"Shift+Tab", Extended(15, kLeftShift)},
+      {"Ctrl+Enter", Plain(10, kCtrl)},
       {"Ctrl+A", Plain(1, kCtrl)},
       {"Ctrl+Z", Plain(26, kCtrl)},
       {"Alt+Q", Extended(16, kAlt)},

@@ -251,7 +251,7 @@ Script Script::parse(std::string_view text) {
 
 Script Script::load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScriptError(0, "cannot read the script " + file.string(), "");
+  if (!in) throw ScriptError(0, "cannot be read", "");
   std::ostringstream text;
   text << in.rdbuf();
   return parse(text.str());
