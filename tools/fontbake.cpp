@@ -20,7 +20,7 @@
 
 namespace {
 
-struct FontSpec {
+struct FontSource {
   const char* file;
   const char* function;  // the accessor in font.h
   int width, height;
@@ -28,7 +28,7 @@ struct FontSpec {
   bool lineGraphicsColumn;  // the text-mode 9th column rule
 };
 
-constexpr FontSpec kFonts[] = {
+constexpr FontSource kFonts[] = {
     {"Px_IBM_VGA9.ttf", "fontVga9x16", 9, 16, 12, true},
     {"Px_IBM_VGA8.ttf", "fontVga8x16", 8, 16, 12, false},
     {"Px_IBM_EGA8.ttf", "fontEga8x14", 8, 14, 11, false},
@@ -53,34 +53,34 @@ bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y) {
   return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
-bool renderGlyph(FT_Face face, const FontSpec& spec, int code, Glyph& glyph) {
-  glyph.assign(spec.height, 0);
+bool renderGlyph(FT_Face face, const FontSource& source, int code, Glyph& glyph) {
+  glyph.assign(source.height, 0);
   if (code == 0) return true;  // NUL shows as a blank cell; the font has no glyph for it
   const char32_t ch = kovra::platform::cp437ToUnicode(static_cast<uint8_t>(code));
   const FT_UInt index = FT_Get_Char_Index(face, ch);
   if (index == 0) {
-    std::fprintf(stderr, "fontbake: %s has no glyph for code %d (U+%04X)\n", spec.file, code,
+    std::fprintf(stderr, "fontbake: %s has no glyph for code %d (U+%04X)\n", source.file, code,
                  unsigned(ch));
     return false;
   }
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
-    std::fprintf(stderr, "fontbake: %s: cannot render code %d\n", spec.file, code);
+    std::fprintf(stderr, "fontbake: %s: cannot render code %d\n", source.file, code);
     return false;
   }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
-  const int top = spec.ascender - slot->bitmap_top;
+  const int top = source.ascender - slot->bitmap_top;
   const int left = slot->bitmap_left;
   for (int y = 0; y < int(bitmap.rows); ++y) {
     for (int x = 0; x < int(bitmap.width); ++x) {
       if (!bitmapPixel(bitmap, x, y)) continue;
       const int cx = left + x, cy = top + y;
-      if (cx < 0 || cx >= spec.width || cy < 0 || cy >= spec.height) {
+      if (cx < 0 || cx >= source.width || cy < 0 || cy >= source.height) {
         std::fprintf(stderr, "fontbake: %s: code %d has a pixel outside its %dx%d cell\n",
-                     spec.file, code, spec.width, spec.height);
+                     source.file, code, source.width, source.height);
         return false;
       }
-      glyph[cy] |= uint16_t(1u << (spec.width - 1 - cx));
+      glyph[cy] |= uint16_t(1u << (source.width - 1 - cx));
     }
   }
   return true;
@@ -100,9 +100,9 @@ int applyNinthColumnRule(Glyph& glyph, int code) {
   return changed;
 }
 
-bool bakeFont(FT_Library library, const std::string& dir, const FontSpec& spec, Baked& baked) {
+bool bakeFont(FT_Library library, const std::string& dir, const FontSource& source, Baked& baked) {
   FT_Face face = nullptr;
-  const std::string path = dir + "/" + spec.file;
+  const std::string path = dir + "/" + source.file;
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
     std::fprintf(stderr, "fontbake: cannot open %s\n", path.c_str());
     return false;
@@ -110,8 +110,8 @@ bool bakeFont(FT_Library library, const std::string& dir, const FontSpec& spec, 
   bool ok = FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0;
   baked.glyphs.resize(kCodes);
   for (int code = 0; ok && code < kCodes; ++code) {
-    ok = renderGlyph(face, spec, code, baked.glyphs[code]);
-    if (ok && spec.lineGraphicsColumn)
+    ok = renderGlyph(face, source, code, baked.glyphs[code]);
+    if (ok && source.lineGraphicsColumn)
       baked.fixedColumns += applyNinthColumnRule(baked.glyphs[code], code);
   }
   FT_Done_Face(face);
@@ -119,25 +119,25 @@ bool bakeFont(FT_Library library, const std::string& dir, const FontSpec& spec, 
 }
 
 // Every code must have a bitmap of its own, except the three blanks.
-void reportDuplicates(const FontSpec& spec, const Baked& baked) {
+void reportDuplicates(const FontSource& source, const Baked& baked) {
   std::map<Glyph, int> firstCode;
   for (int code = 0; code < kCodes; ++code) {
     const Glyph& glyph = baked.glyphs[code];
-    const bool blank = glyph == Glyph(spec.height, 0);
+    const bool blank = glyph == Glyph(source.height, 0);
     if (blank != isBlankCode(code)) {
-      std::fprintf(stderr, "fontbake: warning: %s code %d is %sblank\n", spec.file, code,
+      std::fprintf(stderr, "fontbake: warning: %s code %d is %sblank\n", source.file, code,
                    blank ? "" : "not ");
     }
     auto [at, inserted] = firstCode.emplace(glyph, code);
     if (!inserted && !(blank && isBlankCode(code))) {
-      std::fprintf(stderr, "fontbake: warning: %s codes %d and %d share a bitmap\n", spec.file,
+      std::fprintf(stderr, "fontbake: warning: %s codes %d and %d share a bitmap\n", source.file,
                    at->second, code);
     }
   }
 }
 
-void writeFont(std::ofstream& out, const FontSpec& spec, const Baked& baked) {
-  out << "const uint16_t k" << spec.function << "Rows[" << kCodes * spec.height << "] = {\n";
+void writeFont(std::ofstream& out, const FontSource& source, const Baked& baked) {
+  out << "const uint16_t k" << source.function << "Rows[" << kCodes * source.height << "] = {\n";
   for (int code = 0; code < kCodes; ++code) {
     out << "    ";
     for (uint16_t row : baked.glyphs[code]) {
@@ -152,10 +152,10 @@ void writeFont(std::ofstream& out, const FontSpec& spec, const Baked& baked) {
 
 void writeAccessors(std::ofstream& out) {
   out << "}  // namespace\n\n";
-  for (const FontSpec& spec : kFonts) {
-    out << "const Font& " << spec.function << "() {\n"
-        << "  static const Font font{" << spec.width << ", " << spec.height << ", k"
-        << spec.function << "Rows};\n"
+  for (const FontSource& source : kFonts) {
+    out << "const Font& " << source.function << "() {\n"
+        << "  static const Font font{" << source.width << ", " << source.height << ", k"
+        << source.function << "Rows};\n"
         << "  return font;\n"
         << "}\n\n";
   }

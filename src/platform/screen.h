@@ -63,6 +63,8 @@ class Screen {
   void printChar(uint8_t code);  // one character at the cursor, advancing it
   void lineEnd();
   void cls();  // clears the text viewport (whole screen when none is set) and homes the cursor
+  // Confines printing and scrolling to rows topRow..bottomRow and puts the cursor on its first
+  // row; an invalid range is ignored.
   void setViewport(int topRow, int bottomRow);
   void resetViewport();
   int cursorRow() const { return row_; }

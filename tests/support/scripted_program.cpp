@@ -1,8 +1,5 @@
 #include "support/scripted_program.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "forms/position_forms.h"
 #include "platform/text_codec.h"
 #include "records/field_layout.h"

@@ -55,7 +55,7 @@ class ScriptedProgram {
   Program program;
 };
 
-// Spec-style text with "·" (U+00B7) and "∙" (U+2219) turned into code page 437 bytes.
+// Screen text written with "·" (U+00B7) and "∙" (U+2219), turned into code page 437 bytes.
 std::string Cp437(const std::string& utf8);
 
 // The draw routine and layout block name of each kind.

@@ -8,6 +8,7 @@
 set -u
 
 KOVRA=${1:?usage: run_window_test.sh path/to/kovra}
+case $KOVRA in /*) ;; *) KOVRA=$(pwd)/$KOVRA ;; esac
 CLOCK=1995-02-26T12:00:00
 TITLE="KoVRA Application Generator"
 

@@ -160,7 +160,9 @@ SdlHost::SdlHost(const WindowOptions& options) {
     SDL_Quit();
     throw NoDisplay("no display found");
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The picture is drawn into the window's own surface; no GPU renderer is loaded for it, which
+  // keeps the process small and a one-cell change cheap to show.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   int width = kDefaultWidth, height = kDefaultHeight;
   SDL_Rect usable;
@@ -172,8 +174,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              flags);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     const std::string reason = SDL_GetError();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -192,8 +193,6 @@ SdlHost::SdlHost(const WindowOptions& options) {
 
 SdlHost::~SdlHost() {
   if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -231,7 +230,7 @@ void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        windowChanged_ = true;
+        picture_.invalidate();
       }
       break;
     case SDL_KEYDOWN:
@@ -269,6 +268,7 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key, Machine& machine) {
   const uint16_t mod = key.keysym.mod;
   const uint8_t held = heldBitsOf(mod);
   machine.keyboard().setHeld(held);
+  textHeld_ = held;
   SDL_Keycode sym = key.keysym.sym;
   if (!(mod & KMOD_NUM)) sym = keypadAsCursor(sym);
   const bool combination = held & (keyflags::kCtrl | keyflags::kAlt);
@@ -285,7 +285,9 @@ void SdlHost::onTextInput(const char* utf8, Machine& machine) {
     suppressText_ = false;
     return;
   }
-  const uint8_t held = heldBitsOf(uint16_t(SDL_GetModState()));
+  // The text of a key-down follows it: it was typed with that key's Shift state, whatever is
+  // held by the time the events are read.
+  const uint8_t held = textHeld_;
   for (char32_t ch : decodeUtf8(utf8)) {
     const auto code = unicodeToCp437(ch);
     if (code && *code >= 32 && *code != 127) {
@@ -297,7 +299,7 @@ void SdlHost::onTextInput(const char* utf8, Machine& machine) {
 void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   int windowW = 0, windowH = 0;
   SDL_GetWindowSize(window_, &windowW, &windowH);
-  const Area area = pictureArea(windowW, windowH);
+  const PictureArea area = pictureAreaOf(windowW, windowH);
   const ModeGeometry& g = machine.screen().geometry();
   if (area.w <= 0 || area.h <= 0) return;
   const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
@@ -316,7 +318,7 @@ void SdlHost::updateCursor(Machine& machine) {
 void SdlHost::toggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowChanged_ = true;
+  picture_.invalidate();
 }
 
 // --- time ----------------------------------------------------------------------------------
@@ -331,6 +333,7 @@ void SdlHost::keepPace(Machine& machine) {
     clock.setElapsedMicros(real);
     return;
   }
+  if (clock.elapsedMicros() - real < kMaxLeadMicros) return;
   while (!closeRequested_ && clock.elapsedMicros() - real >= 1000) {
     presentIfDue(machine);
     int64_t waitMicros = clock.elapsedMicros() - real;
@@ -349,9 +352,7 @@ void SdlHost::keepPace(Machine& machine) {
 // --- picture -------------------------------------------------------------------------------
 
 bool SdlHost::frameWanted(const Machine& machine) const {
-  const Screen& screen = machine.screen();
-  return windowChanged_ || !screen.dirty().empty() || shownMode_ != screen.modeVersion() ||
-         shownPalette_ != screen.paletteVersion();
+  return picture_.pending(machine.screen());
 }
 
 void SdlHost::presentIfDue(Machine& machine) {
@@ -359,72 +360,18 @@ void SdlHost::presentIfDue(Machine& machine) {
   present(machine);
 }
 
+// Shows only the window rectangle that changed.
 void SdlHost::present(Machine& machine) {
-  updateTexture(machine);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const Area area = pictureArea(outW, outH);
-  const SDL_Rect target{area.x, area.y, area.w, area.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  windowChanged_ = false;
   lastPresentMicros_ = realMicros();
-}
-
-// Converts what changed to ARGB8888: the dirty rectangle, or everything after a mode or
-// palette change.
-void SdlHost::updateTexture(Machine& machine) {
-  Screen& screen = machine.screen();
-  const ModeGeometry& g = screen.geometry();
-  bool everything = shownPalette_ != screen.paletteVersion();
-  if (shownMode_ != screen.modeVersion() || !texture_ || textureW_ != g.width ||
-      textureH_ != g.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 g.width, g.height);
-    textureW_ = g.width;
-    textureH_ = g.height;
-    argb_.assign(size_t(g.width) * size_t(g.height), 0);
-    everything = true;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  const auto update = picture_.draw(machine.screen(), surface);
+  if (!update) return;
+  if (update->everything) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect rect{update->x, update->y, update->w, update->h};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
-  shownMode_ = screen.modeVersion();
-  shownPalette_ = screen.paletteVersion();
-
-  DirtyRect rect = screen.dirty();
-  if (everything) rect = {0, 0, g.width - 1, g.height - 1};
-  rect.x0 = std::max(rect.x0, 0);
-  rect.y0 = std::max(rect.y0, 0);
-  rect.x1 = std::min(rect.x1, g.width - 1);
-  rect.y1 = std::min(rect.y1, g.height - 1);
-  screen.clearDirty();
-  if (rect.empty() || !texture_) return;
-
-  std::array<uint32_t, 16> colours;
-  for (int a = 0; a < 16; ++a) {
-    const Rgb6 c = screen.paletteEntry(a);
-    colours[a] = 0xFF000000u | uint32_t(dacTo8Bit(c.r)) << 16 | uint32_t(dacTo8Bit(c.g)) << 8 |
-                 dacTo8Bit(c.b);
-  }
-  const uint8_t* pixels = screen.pixels();
-  for (int y = rect.y0; y <= rect.y1; ++y) {
-    const size_t row = size_t(y) * size_t(g.width);
-    for (int x = rect.x0; x <= rect.x1; ++x) argb_[row + x] = colours[pixels[row + x] & 15];
-  }
-  const SDL_Rect area{rect.x0, rect.y0, rect.x1 - rect.x0 + 1, rect.y1 - rect.y0 + 1};
-  SDL_UpdateTexture(texture_, &area, &argb_[size_t(rect.y0) * g.width + rect.x0],
-                    g.width * int(sizeof(uint32_t)));
-}
-
-// The largest 4:3 rectangle centred in the given size: every mode fills it, as on a monitor.
-SdlHost::Area SdlHost::pictureArea(int width, int height) const {
-  int w = width, h = width * 3 / 4;
-  if (h > height) {
-    h = height;
-    w = height * 4 / 3;
-  }
-  return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
 // --- sound ---------------------------------------------------------------------------------

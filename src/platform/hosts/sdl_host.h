@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_KeyboardEvent;
 union SDL_Event;
 
@@ -34,6 +33,9 @@ class SdlHost : public Host {
   static constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
   // Real time may run this far ahead before the emulated clock is moved up to it.
   static constexpr int64_t kMaxLagMicros = 100'000;
+  // Emulated time may run this far ahead of real time before the host sleeps: the program's busy
+  // loops then run in short bursts and the process wakes some fifty times a second.
+  static constexpr int64_t kMaxLeadMicros = 20'000;
 
   // Opens the window (and the audio device unless muted); throws NoDisplay.
   explicit SdlHost(const WindowOptions& options);
@@ -46,10 +48,6 @@ class SdlHost : public Host {
   void present(Machine& machine) override;
 
  private:
-  struct Area {
-    int x, y, w, h;
-  };
-
   int64_t realMicros() const;
   void pumpEvents(Machine& machine);
   void handleEvent(const SDL_Event& event, Machine& machine);
@@ -59,20 +57,13 @@ class SdlHost : public Host {
   void keepPace(Machine& machine);
   bool frameWanted(const Machine& machine) const;
   void presentIfDue(Machine& machine);
-  void updateTexture(Machine& machine);
   void updateCursor(Machine& machine);
   void toggleFullscreen();
-  Area pictureArea(int width, int height) const;
   void openAudio();
   void queueSamples(double frequency, double seconds);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
-  std::vector<uint32_t> argb_;  // the whole picture as last converted
-  std::optional<uint64_t> shownMode_, shownPalette_;
-  bool windowChanged_ = true;  // resized or exposed: the picture must be drawn again
+  WindowPicture picture_;
 
   int64_t frameMicros_ = 1'000'000 / 60;
   int64_t lastPresentMicros_ = -1'000'000;
@@ -80,6 +71,7 @@ class SdlHost : public Host {
 
   bool closeRequested_ = false, closeThrown_ = false;
   bool suppressText_ = false;  // a Ctrl or Alt combination must not also type its letter
+  uint8_t textHeld_ = 0;       // Shift/Ctrl/Alt of the last key-down, for the text it types
   int mouseButtons_ = 0;
   std::optional<bool> cursorShown_;
 
