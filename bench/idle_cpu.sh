@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU and peak memory of the window host while the program waits on a screen, under Xvfb.
 #   bench/idle_cpu.sh [kovra binary] [seconds] [keys to reach the screen...]
-# Without keys it waits on the menu screen. Prints: cpu_percent_of_one_core peak_rss_mb
+# Without keys it waits on the menu screen. SETTLE (default 4) is how many seconds to let pass
+# before measuring: 65 measures the heart monitor. Prints: cpu_percent_of_one_core peak_rss_mb
 set -euo pipefail
 bin=$(realpath "${1:-build/kovra}")
 seconds=${2:-20}
@@ -31,14 +32,17 @@ for key in "${keys[@]}"; do
   sleep 0.3
   xdotool key --window "$window" "$key"
 done
-sleep 4  # past the menu's backdrop drawing
+sleep "${SETTLE:-4}"  # past the menu's backdrop drawing
 start=$(awk '{print $14 + $15}' "/proc/$(pgrep -P $kovra kovra || echo $kovra)/stat" 2>/dev/null || echo 0)
 sleep "$seconds"
 pid=$(pgrep -P $kovra kovra || echo $kovra)
 end=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 hz=$(getconf CLK_TCK)
-xdotool key --window "$window" Escape
-for key in "${keys[@]}"; do xdotool key --window "$window" Escape; done
+for _ in 1 2 3 4 5; do
+  kill -0 $kovra 2>/dev/null || break
+  xdotool key --window "$window" Escape 2>/dev/null || true
+  sleep 0.5
+done
 wait $kovra || true
 awk -v s="$start" -v e="$end" -v hz="$hz" -v secs="$seconds" -v f="$work/time.txt" 'BEGIN {
   getline line < f; split(line, t, " ");

@@ -393,7 +393,10 @@ void SdlHost::tone(const ToneEvent& event) {
   const double queued =
       SDL_GetQueuedAudioSize(audioDevice_) / double(sizeof(int16_t) * kSampleRate);
   const double queueEnd = lastSyncSeconds_ + queued;
-  if (event.start > queueEnd) queueSamples(0, event.start - queueEnd);
+  // A few milliseconds between tones are the program reading the clock between them, not a rest
+  // it meant: the flatline's continuous tone must not buzz.
+  constexpr double kJoinedGap = 0.003;
+  if (event.start > queueEnd + kJoinedGap) queueSamples(0, event.start - queueEnd);
   queueSamples(event.frequency, event.duration);
 }
 
