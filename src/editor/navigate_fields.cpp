@@ -1,5 +1,6 @@
 #include "editor/navigate_fields.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/enter_field_text.h"
@@ -51,6 +52,17 @@ void reprintStored(Program& program, int field) {
   screen.setColor(kEchoColour);
 }
 
+// Going up stores nothing, so the field must show its stored text alone again: characters
+// typed past the stored text's end would otherwise stay on the screen as if they were kept.
+void restoreField(Program& program, int field) {
+  auto& screen = program.pc.screen();
+  const auto& layout = program.records.FieldLayout[program.CurrentKind][field];
+  screen.locate(screen.cursorRow(), layout[2] + 1);
+  screen.setColor(kFieldTextColour);
+  PrintWithinRow(program, std::string(size_t(std::max<int16_t>(layout[3], 0)), kPlaceholderDot));
+  reprintStored(program, field);
+}
+
 // The field under the pointer: its row, and its columns plus one to the right. The last match
 // wins; with none the current field stays.
 void selectFieldAt(Program& program, const platform::MouseState& mouse) {
@@ -97,7 +109,7 @@ void NavigateFields(Program& program) {
     const Outcome outcome = outcomeOf(text);
     if (outcome == Outcome::Quit) return;
     if (outcome == Outcome::Up) {
-      reprintStored(program, field);
+      restoreField(program, field);
       field = field - 1 == 0 ? count : field - 1;
       records.CurrentField[kind] = field;
       continue;

@@ -107,6 +107,16 @@ TEST(Moving, BackspaceAtTheStartGoesUpWithoutStoring) {
   EXPECT_EQ(nav.text(2), "");
 }
 
+TEST(Moving, UpShowsTheStoredTextAloneAgain) {
+  // Typed past the stored text's end, then Up: nothing is kept, and nothing typed stays in view.
+  Navigation nav("key Up\ntype Jonathan\nkey Up Esc");
+  nav.text(1) = "Zed";
+  nav.text(2) = "Jo";
+  ASSERT_TRUE(nav.navigate());
+  EXPECT_EQ(nav.text(2), "Jo");
+  EXPECT_EQ(nav.session.row(6).substr(12, 28), "Jo" + std::string(26, kDot));
+}
+
 TEST(Leaving, TheRightButtonLeavesWithoutStoring) {
   Navigation nav("type abc\nmouse 100 100 right");
   ASSERT_TRUE(nav.navigate());
