@@ -13,19 +13,13 @@
 #include "files/load_applications.h"
 #include "files/save_applications.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 #include "shell/program.h"
 
 namespace kovra {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietHost : public platform::Host {
- public:
-  void sync(platform::Machine&, platform::SyncReason) override {}
-  void tone(const platform::ToneEvent&) override {}
-  void present(platform::Machine&) override {}
-};
 
 fs::path FreshDirectory(const char* under) {
   std::string pattern = std::string(under) + "/kovra-bench-XXXXXX";

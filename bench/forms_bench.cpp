@@ -7,19 +7,12 @@
 #include "editor/enter_field_text.h"
 #include "forms/position_forms.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 #include "records/field_layout.h"
 #include "shell/program.h"
 
 namespace kovra {
 namespace {
-
-// A host that does nothing: the figures are the program's own work.
-class QuietHost : public platform::Host {
- public:
-  void sync(platform::Machine&, platform::SyncReason) override {}
-  void tone(const platform::ToneEvent&) override {}
-  void present(platform::Machine&) override {}
-};
 
 struct FormCase {
   int kind;

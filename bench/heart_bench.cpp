@@ -5,17 +5,11 @@
 
 #include "heart/monitor.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 #include "shell/program.h"
 
 namespace kovra {
 namespace {
-
-class QuietHost : public platform::Host {
- public:
-  void sync(platform::Machine&, platform::SyncReason) override {}
-  void tone(const platform::ToneEvent&) override {}
-  void present(platform::Machine&) override {}
-};
 
 struct MonitorProgram {
   MonitorProgram() : machine(host, platform::MachineOptions{}), program(machine), monitor(program) {

@@ -7,18 +7,11 @@
 #include "help/item_help.h"
 #include "menu/menu_table.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 #include "shell/program.h"
 
 namespace kovra {
 namespace {
-
-// A host that does nothing: the figures are the program's own work.
-class QuietHost : public platform::Host {
- public:
-  void sync(platform::Machine&, platform::SyncReason) override {}
-  void tone(const platform::ToneEvent&) override {}
-  void present(platform::Machine&) override {}
-};
 
 struct MenuProgram {
   MenuProgram() : machine(host, platform::MachineOptions{}), program(machine) {
