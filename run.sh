@@ -2,14 +2,16 @@
 # Builds kovra on Debian, installing any missing build packages first (with sudo when not root).
 #   ./run.sh [program options]   build, then start the program
 #   ./run.sh test                build, then run every test through CTest
+# KOVRA_JOBS sets how many compilers and tests run at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
           libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == test ]]; then
-  # The real-window test runs the program under a virtual X server driven by xdotool.
-  packages+=(xvfb xdotool x11-apps imagemagick)
+  # The real-window tests run the program under a virtual X server driven by xdotool, the
+  # terminal tests in tmux; CI also builds the fuzz targets with clang.
+  packages+=(xvfb xdotool x11-apps imagemagick tmux clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -25,10 +27,11 @@ if ((${#missing[@]})); then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+jobs=${KOVRA_JOBS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$jobs"
 
 if [[ "${1:-}" == test ]]; then
-  exec ctest --test-dir build --output-on-failure -j"$(nproc)"
+  exec ctest --test-dir build --output-on-failure -j"$jobs"
 fi
 exec build/kovra "$@"

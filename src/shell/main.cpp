@@ -1,6 +1,9 @@
-// The command line: picks the host (a window, or a scripted headless run), builds the machine,
-// runs the program and leaves its final text screen on the console.
+// The command line: picks the host (a window, a text terminal, or a scripted headless run),
+// builds the machine, runs the program and leaves its final text screen on the console.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/sdl_host.h"
+#include "platform/hosts/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
 #include "shell/shell.h"
@@ -23,11 +27,13 @@ using namespace kovra::platform;
 constexpr char kVersion[] = "kovra 1.7.0";
 constexpr char kUsage[] =
     "Usage: kovra [--fullscreen] [--mute] [--no-mouse] [--clock YYYY-MM-DDTHH:MM:SS]\n"
+    "       kovra --terminal [--mute] [--no-mouse] [--clock YYYY-MM-DDTHH:MM:SS]\n"
     "       kovra --headless --script FILE [--clock YYYY-MM-DDTHH:MM:SS] [--no-mouse]\n"
     "             [--sound-log FILE] [--mute]\n"
     "\n"
     "The KoVRA application generator.\n"
     "\n"
+    "  --terminal         run in this text terminal (the default where there is no display)\n"
     "  --headless         run without a window, with a virtual clock and scripted input\n"
     "  --script FILE      the input script of a headless run\n"
     "  --sound-log FILE   write every tone and pause of a headless run to FILE\n"
@@ -39,7 +45,7 @@ constexpr char kUsage[] =
     "  --version          show the version\n";
 
 struct CommandLine {
-  bool headless = false, noMouse = false, mute = false, fullscreen = false;
+  bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
   std::optional<std::string> script, soundLog;
   std::optional<CivilTime> clock;
 };
@@ -74,6 +80,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       return 0;
     } else if (option == "--headless") {
       line.headless = true;
+    } else if (option == "--terminal") {
+      line.terminal = true;
     } else if (option == "--no-mouse") {
       line.noMouse = true;
     } else if (option == "--mute") {
@@ -91,10 +99,36 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       return usageError("unknown option \"" + std::string(argv[i]) + "\"");
     }
   }
+  if (line.headless && line.terminal)
+    return usageError("--headless and --terminal exclude each other");
   if (line.headless && !line.script) return usageError("--headless needs --script FILE");
   if (!line.headless && line.script) return usageError("--script works only with --headless");
   if (!line.headless && line.soundLog) return usageError("--sound-log works only with --headless");
   return std::nullopt;
+}
+
+bool onTerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+bool displayNamed() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+// A window opened from an SSH session without a display would land on a screen the user is not
+// at (the console's, through kmsdrm): such a session gets the terminal.
+bool overSsh() {
+  return std::getenv("SSH_CONNECTION") || std::getenv("SSH_TTY");
+}
+
+std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, int& status) {
+  try {
+    return std::make_unique<TerminalHost>(TerminalOptions{line.mute, !line.noMouse});
+  } catch (const NoTerminal& none) {
+    std::fprintf(stderr, "kovra: cannot run in the terminal (%s)\n", none.what());
+    status = 1;
+    return nullptr;
+  }
 }
 
 std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
@@ -111,9 +145,12 @@ std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
     }
     return nullptr;
   }
+  if (line.terminal || (!displayNamed() && overSsh() && onTerminal()))
+    return makeTerminalHost(line, status);
   try {
     return std::make_unique<SdlHost>(WindowOptions{line.fullscreen, line.mute});
   } catch (const NoDisplay& none) {
+    if (onTerminal()) return makeTerminalHost(line, status);
     std::fprintf(stderr,
                  "kovra: cannot open a window (%s); to run without one use --headless --script "
                  "FILE\n",
@@ -133,16 +170,20 @@ int run(const CommandLine& line) {
   options.mouseDriver = !line.noMouse;
   options.directory = std::filesystem::current_path();
   Machine machine(*host, options);
+  std::string failure;
   try {
     kovra::RunKovra(machine);
   } catch (const HostAbort& abort) {
-    std::fprintf(stderr, "kovra: %s\n", abort.what());
+    failure = abort.what();
     status = abort.status;
   } catch (const HostClosed&) {
     // Closed again during the exit sequence: the program has ended all the same.
   }
   host->present(machine);
-  std::fputs(consoleText(machine.screen()).c_str(), stdout);
+  const std::string console = consoleText(machine.screen());
+  host.reset();  // a terminal host gives the terminal back before anything is written to it
+  if (!failure.empty()) std::fprintf(stderr, "kovra: %s\n", failure.c_str());
+  std::fputs(console.c_str(), stdout);
   return status;
 }
 

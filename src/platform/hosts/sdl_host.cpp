@@ -17,9 +17,6 @@ namespace kovra::platform {
 namespace {
 
 constexpr char kTitle[] = "KoVRA Application Generator";
-constexpr int kSampleRate = 44100;
-constexpr int16_t kAmplitude = 6554;         // about a fifth of full scale
-constexpr double kHighestAudible = 20000.0;  // above this a tone is silence, not aliasing noise
 
 uint8_t heldBitsOf(uint16_t mod) {
   uint8_t held = 0;
@@ -188,11 +185,11 @@ SdlHost::SdlHost(const WindowOptions& options) {
     frameMicros_ = 1'000'000 / mode.refresh_rate;
   }
   SDL_StartTextInput();
-  if (!options.mute) openAudio();
+  if (!options.mute) audio_.open();
 }
 
 SdlHost::~SdlHost() {
-  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  audio_.close();
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -251,9 +248,9 @@ void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
                       : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                 : 0;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        mouseButtons_ |= bit;
+        buttons_.press(bit);
       } else {
-        mouseButtons_ &= ~bit;
+        buttons_.release(bit);
       }
       onMouse(event.button.x, event.button.y, machine);
       break;
@@ -305,7 +302,14 @@ void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
   const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
   machine.mouse().setState(
-      {mouseButtons_, std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
+      {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
+}
+
+void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
+  if (!buttons_.seen(returned.buttons)) return;
+  MouseState now = machine.mouse().rawState();
+  now.buttons = buttons_.buttons();
+  machine.mouse().setState(now);
 }
 
 void SdlHost::updateCursor(Machine& machine) {
@@ -376,45 +380,8 @@ void SdlHost::present(Machine& machine) {
 
 // --- sound ---------------------------------------------------------------------------------
 
-void SdlHost::openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: run silent
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 0);
-}
-
 void SdlHost::tone(const ToneEvent& event) {
-  if (!audioDevice_) return;
-  // Where the queued audio ends, in emulated time: a later tone starts after a silence.
-  const double queued =
-      SDL_GetQueuedAudioSize(audioDevice_) / double(sizeof(int16_t) * kSampleRate);
-  const double queueEnd = lastSyncSeconds_ + queued;
-  // A few milliseconds between tones are the program reading the clock between them, not a rest
-  // it meant: the flatline's continuous tone must not buzz.
-  constexpr double kJoinedGap = 0.003;
-  if (event.start > queueEnd + kJoinedGap) queueSamples(0, event.start - queueEnd);
-  queueSamples(event.frequency, event.duration);
-}
-
-void SdlHost::queueSamples(double frequency, double seconds) {
-  const double exact = seconds * kSampleRate + sampleCarry_;
-  const size_t count = exact > 0 ? size_t(exact) : 0;
-  sampleCarry_ = exact > 0 ? exact - double(count) : 0;
-  if (count == 0) return;
-  std::vector<int16_t> samples(count, 0);
-  if (frequency > 0 && frequency < kHighestAudible) {
-    const double step = frequency / kSampleRate;
-    for (int16_t& sample : samples) {
-      sample = phase_ < 0.5 ? kAmplitude : int16_t(-kAmplitude);
-      phase_ += step;
-      phase_ -= std::floor(phase_);
-    }
-  }
-  SDL_QueueAudio(audioDevice_, samples.data(), Uint32(count * sizeof(int16_t)));
+  audio_.play(event, lastSyncSeconds_);
 }
 
 }  // namespace kovra::platform

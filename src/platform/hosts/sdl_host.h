@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/button_latch.h"
+#include "platform/hosts/speaker_audio.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -44,6 +46,7 @@ class SdlHost : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   void sync(Machine& machine, SyncReason reason) override;
+  void mouseRead(Machine& machine, const MouseState& returned) override;
   void tone(const ToneEvent& event) override;
   void present(Machine& machine) override;
 
@@ -59,8 +62,6 @@ class SdlHost : public Host {
   void presentIfDue(Machine& machine);
   void updateCursor(Machine& machine);
   void toggleFullscreen();
-  void openAudio();
-  void queueSamples(double frequency, double seconds);
 
   SDL_Window* window_ = nullptr;
   WindowPicture picture_;
@@ -72,12 +73,10 @@ class SdlHost : public Host {
   bool closeRequested_ = false, closeThrown_ = false;
   bool suppressText_ = false;  // a Ctrl or Alt combination must not also type its letter
   uint8_t textHeld_ = 0;       // Shift/Ctrl/Alt of the last key-down, for the text it types
-  int mouseButtons_ = 0;
+  ButtonLatch buttons_;        // a quick click stays down until the program has seen it
   std::optional<bool> cursorShown_;
 
-  uint32_t audioDevice_ = 0;  // 0: silent
-  double phase_ = 0;          // of the square wave, in cycles, carried from tone to tone
-  double sampleCarry_ = 0;    // fractions of a sample left over from the last sound
+  SpeakerAudio audio_;
   double lastSyncSeconds_ = 0;
 };
 

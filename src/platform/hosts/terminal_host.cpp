@@ -1,0 +1,228 @@
+#include "platform/hosts/terminal_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/machine.h"
+
+namespace kovra::platform {
+
+namespace {
+
+constexpr size_t kMaxWaitingMoves = 256;
+
+// SDL's audio alone, with no signal handlers of its own (the session has them) and no messages
+// of audio libraries on the terminal when there is no sound card.
+bool startAudio(SpeakerAudio& audio, bool mute) {
+  if (mute) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const int savedErr = dup(STDERR_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedErr >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  const bool opened = audio.open();
+  if (savedErr >= 0 && quiet >= 0) dup2(savedErr, STDERR_FILENO);
+  if (quiet >= 0) close(quiet);
+  if (savedErr >= 0) close(savedErr);
+  return opened;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(const TerminalOptions& options)
+    : sdlStarted_(startAudio(audio_, options.mute)),
+      session_(options.inFd, options.outFd, options.mouse),
+      picture_(colourDepthFor(std::getenv("COLORTERM"))),
+      mouseReports_(options.mouse) {
+  size_ = session_.size();
+}
+
+TerminalHost::~TerminalHost() {
+  audio_.close();
+  if (sdlStarted_) SDL_Quit();
+}
+
+TerminalSize TerminalHost::neededFor(const Screen& screen) {
+  return {screen.geometry().cols, screen.geometry().rows};
+}
+
+int64_t TerminalHost::realMicros() const {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
+  handleSignals();
+  readInput(machine);
+  keepPace(machine);
+  if (!roomFor(machine.screen())) waitForRoom(machine);
+  presentIfDue(machine);
+  if (hungUp_) hangUp();
+  lastSyncSeconds_ = machine.clock().elapsedSeconds();
+  if (closeRequested_ && !closeThrown_) {
+    closeThrown_ = true;
+    throw HostClosed{};
+  }
+}
+
+void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
+  mouseSeen_ = true;
+  feedMouse(machine);
+}
+
+void TerminalHost::tone(const ToneEvent& event) {
+  audio_.play(event, lastSyncSeconds_);
+}
+
+// --- signals and input ---------------------------------------------------------------------
+
+void TerminalHost::handleSignals() {
+  const SessionSignals signals = session_.takeSignals();
+  if (signals.redraw) {
+    size_ = session_.size();
+    tooSmallShown_ = false;
+    picture_.invalidate();
+    lastPresentMicros_ = -kFrameMicros;
+  }
+  if (signals.close) closeRequested_ = true;
+}
+
+void TerminalHost::readInput(Machine& machine) {
+  const auto bytes = session_.readAvailable();
+  if (!bytes) hangUp();
+  const int64_t now = realMicros();
+  input_.feed(*bytes, now);
+  input_.expire(now);
+  for (const TerminalEvent& event : input_.take()) deliver(machine, event);
+  feedKeys(machine);
+  feedMouse(machine);
+}
+
+void TerminalHost::deliver(Machine& machine, const TerminalEvent& event) {
+  if (const auto* key = std::get_if<KeyPress>(&event)) {
+    if (keys_.size() < kMaxWaitingKeys) keys_.push_back(*key);
+    return;
+  }
+  if (!mouseReports_) return;
+  // The pixel at the centre of the cell under the pointer.
+  const auto& report = std::get<TerminalMouse>(event);
+  const ModeGeometry& g = machine.screen().geometry();
+  const MouseState state{report.buttons,
+                         std::clamp((report.col - 1) * g.cellW + g.cellW / 2, 0, g.width - 1),
+                         std::clamp((report.row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)};
+  // Moves in a row with the same buttons held are one move to where they end.
+  if (!mouseMoves_.empty() && mouseMoves_.back().buttons == state.buttons) {
+    mouseMoves_.back() = state;
+  } else if (mouseMoves_.size() < kMaxWaitingMoves) {
+    mouseMoves_.push_back(state);
+  }
+}
+
+void TerminalHost::feedKeys(Machine& machine) {
+  Keyboard& keyboard = machine.keyboard();
+  while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
+    keyboard.press(keys_.front());
+    keys_.pop_front();
+  }
+}
+
+// Each reported state stays until the program has read the mouse with it and a moment has
+// passed, so that a click whose press and release came in one burst still lasts long enough to
+// be seen as a click.
+void TerminalHost::feedMouse(Machine& machine) {
+  const int64_t now = machine.clock().elapsedMicros();
+  if (mouseMoves_.empty() || !mouseSeen_ || now - mouseShownSince_ < kMouseHoldMicros) return;
+  machine.mouse().setState(mouseMoves_.front());
+  mouseMoves_.pop_front();
+  mouseShownSince_ = now;
+  mouseSeen_ = false;
+}
+
+[[noreturn]] void TerminalHost::hangUp() {
+  hungUp_ = true;
+  throw HostAbort(1, "the terminal hung up");
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
+// (reading input, showing due pictures) until real time has caught up.
+void TerminalHost::keepPace(Machine& machine) {
+  Clock& clock = machine.clock();
+  if (!realBase_) realBase_ = realMicros() - clock.elapsedMicros();
+  int64_t real = realMicros() - *realBase_;
+  if (real - clock.elapsedMicros() > kMaxLagMicros) {
+    clock.setElapsedMicros(real);
+    return;
+  }
+  if (clock.elapsedMicros() - real < kMaxLeadMicros) return;
+  while (!closeRequested_ && clock.elapsedMicros() - real >= 1000) {
+    presentIfDue(machine);
+    const int64_t now = realMicros();
+    int64_t waitMicros = clock.elapsedMicros() - real;
+    if (picture_.pending(machine.screen())) {
+      waitMicros = std::min(waitMicros, lastPresentMicros_ + kFrameMicros - now);
+    }
+    if (const auto deadline = input_.deadline()) waitMicros = std::min(waitMicros, *deadline - now);
+    session_.wait(std::max<int64_t>(1000, waitMicros));
+    handleSignals();
+    readInput(machine);
+    real = realMicros() - *realBase_;
+  }
+}
+
+// --- picture -------------------------------------------------------------------------------
+
+bool TerminalHost::roomFor(const Screen& screen) const {
+  if (!size_) return true;  // a line that cannot tell its size is taken to be large enough
+  const TerminalSize needed = neededFor(screen);
+  return size_->cols >= needed.cols && size_->rows >= needed.rows;
+}
+
+// The program waits while the terminal is too small for its screen, and goes on, with the whole
+// picture drawn anew, once it has been made large enough.
+void TerminalHost::waitForRoom(Machine& machine) {
+  while (!roomFor(machine.screen()) && !closeRequested_ && !hungUp_) {
+    showTooSmall(machine.screen());
+    session_.wait(1'000'000, false);
+    handleSignals();
+  }
+  picture_.invalidate();
+  lastPresentMicros_ = -kFrameMicros;
+}
+
+void TerminalHost::showTooSmall(const Screen& screen) {
+  if (tooSmallShown_ || hungUp_) return;
+  tooSmallShown_ = true;
+  const TerminalSize needed = neededFor(screen);
+  const std::string text = "\x1b[0m\x1b[2J\x1b[HKoVRA needs a terminal of at least\r\n" +
+                           std::to_string(needed.cols) + " x " + std::to_string(needed.rows) +
+                           " characters; this one is\r\n" + std::to_string(size_->cols) + " x " +
+                           std::to_string(size_->rows) + ". Please make it larger.";
+  if (!session_.write(text)) hungUp_ = true;
+  picture_.invalidate();
+}
+
+void TerminalHost::presentIfDue(Machine& machine) {
+  if (!picture_.pending(machine.screen()) || realMicros() - lastPresentMicros_ < kFrameMicros) {
+    return;
+  }
+  present(machine);
+}
+
+void TerminalHost::present(Machine& machine) {
+  if (hungUp_) return;
+  if (!roomFor(machine.screen())) {
+    showTooSmall(machine.screen());
+    return;
+  }
+  lastPresentMicros_ = realMicros();
+  const std::string bytes = picture_.draw(machine.screen());
+  if (!bytes.empty() && !session_.write(bytes)) hungUp_ = true;
+}
+
+}  // namespace kovra::platform

@@ -1,0 +1,92 @@
+// The terminal host: the whole program in a text terminal (local, over SSH, or a board's door
+// with the caller on standard input and output). Cells of the emulated screen become characters
+// and block elements, keys and mouse come from the terminal's escape sequences, emulated time
+// keeps pace with real time, and the speaker plays through the audio device when there is one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/hosts/speaker_audio.h"
+#include "platform/hosts/terminal_input.h"
+#include "platform/hosts/terminal_picture.h"
+#include "platform/hosts/terminal_session.h"
+#include "platform/mouse.h"
+
+namespace kovra::platform {
+
+struct TerminalOptions {
+  bool mute = false;
+  bool mouse = true;  // false: --no-mouse, and the terminal keeps its own use of the mouse
+  int inFd = 0, outFd = 1;
+};
+
+class TerminalHost : public Host {
+ public:
+  // At most this many pictures a second: more would only fill a slow line.
+  static constexpr int64_t kFrameMicros = 1'000'000 / 30;
+  // Real time may run this far ahead before the emulated clock is moved up to it.
+  static constexpr int64_t kMaxLagMicros = 100'000;
+  // Emulated time may run this far ahead of real time before the host sleeps.
+  static constexpr int64_t kMaxLeadMicros = 20'000;
+  // Keys typed faster than the program takes them wait here (a paste, say), as they would in
+  // the terminal's own line buffer; beyond this many they are dropped.
+  static constexpr size_t kMaxWaitingKeys = 4096;
+  // A reported mouse state lasts at least this long (emulated time) and until it was read.
+  static constexpr int64_t kMouseHoldMicros = 30'000;
+
+  // Takes over the terminal; throws NoTerminal.
+  explicit TerminalHost(const TerminalOptions& options);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void sync(Machine& machine, SyncReason reason) override;
+  void mouseRead(Machine& machine, const MouseState& returned) override;
+  void tone(const ToneEvent& event) override;
+  void present(Machine& machine) override;
+
+  // The smallest terminal that shows a screen of this mode.
+  static TerminalSize neededFor(const Screen& screen);
+
+ private:
+  int64_t realMicros() const;
+  void handleSignals();
+  void readInput(Machine& machine);
+  void deliver(Machine& machine, const TerminalEvent& event);
+  void feedKeys(Machine& machine);
+  void feedMouse(Machine& machine);
+  void keepPace(Machine& machine);
+  void presentIfDue(Machine& machine);
+  bool roomFor(const Screen& screen) const;
+  void waitForRoom(Machine& machine);
+  void showTooSmall(const Screen& screen);
+  [[noreturn]] void hangUp();
+
+  // In this order: the audio device is opened before the terminal is taken over, so that
+  // nothing an audio library prints lands in the picture.
+  SpeakerAudio audio_;
+  bool sdlStarted_ = false;
+  TerminalSession session_;
+  TerminalPicture picture_;
+  TerminalInput input_;
+  bool mouseReports_ = true;
+  bool tooSmallShown_ = false;
+
+  std::optional<TerminalSize> size_;
+  int64_t lastPresentMicros_ = -1'000'000;
+  std::optional<int64_t> realBase_;  // real time (micros) when the emulated clock stood at 0
+  bool closeRequested_ = false, closeThrown_ = false;
+  bool hungUp_ = false;
+
+  std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
+  std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver
+  int64_t mouseShownSince_ = 0;        // emulated time the driver took its present state
+  bool mouseSeen_ = true;              // the program has read that state
+  double lastSyncSeconds_ = 0;
+};
+
+}  // namespace kovra::platform
