@@ -10,8 +10,9 @@ packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc 
           libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
-  # terminal tests in tmux; CI also builds the fuzz targets with clang.
-  packages+=(xvfb xdotool x11-apps imagemagick tmux clang libclang-rt-14-dev)
+  # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz
+  # targets with clang.
+  packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev)
 fi
 
 missing=()

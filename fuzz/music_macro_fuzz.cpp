@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       FUZZ_EXPECT(std::isfinite(event.frequency));
       FUZZ_EXPECT(event.frequency == 0 || (event.frequency >= 15 && event.frequency <= 20000));
-      FUZZ_EXPECT(std::isfinite(event.duration) && event.duration >= 0);
+      // No longer than the 65535 clock ticks of the longest SOUND.
+      FUZZ_EXPECT(std::isfinite(event.duration) && event.duration >= 0 && event.duration <= 3600);
       double waitUntil = 0;
       speaker.schedule(now, event.frequency, event.duration, &waitUntil);
       FUZZ_EXPECT(std::isfinite(waitUntil) && waitUntil >= now);

@@ -11,6 +11,9 @@ namespace kovra::platform {
 namespace {
 
 constexpr int kMinOctave = 0, kMaxOctave = 6;
+// The longest sound the speaker takes, as SOUND's 65535 clock ticks: a note with a great many
+// dots stops growing there instead of lasting for ever (and stalling the caller with it).
+constexpr double kLongestSoundSeconds = 65535 * 65536.0 / 1193180.0;
 
 // Reads the macro one character at a time, ignoring blanks and case.
 class MacroReader {
@@ -60,6 +63,10 @@ class MacroReader {
 
 double noteSeconds(const MusicState& state, int length) {
   return (60.0 / state.tempo) * (4.0 / length);
+}
+
+double dotted(double seconds, double dots) {
+  return std::min(seconds * dots, kLongestSoundSeconds);
 }
 
 // Semitone s counted from C of octave 0.
@@ -128,13 +135,13 @@ std::vector<MusicEvent> parseMusic(std::string_view macro, MusicState& state) {
           --semitone;
         const int length = in.number();
         const double seconds =
-            noteSeconds(state, inRange(length, 1, 64) ? length : state.length) * in.dots();
+            dotted(noteSeconds(state, inRange(length, 1, 64) ? length : state.length), in.dots());
         addNote(out, state, pitchOf(semitone), seconds);
         break;
       }
       case 'N': {
         const int note = in.number();
-        const double seconds = noteSeconds(state, state.length) * in.dots();
+        const double seconds = dotted(noteSeconds(state, state.length), in.dots());
         if (note == 0)
           out.push_back({MusicEvent::Kind::Sound, 0.0, seconds});
         else if (inRange(note, 1, 84))
@@ -144,7 +151,7 @@ std::vector<MusicEvent> parseMusic(std::string_view macro, MusicState& state) {
       case 'P': {
         const int length = in.number();
         const double seconds =
-            noteSeconds(state, inRange(length, 1, 64) ? length : state.length) * in.dots();
+            dotted(noteSeconds(state, inRange(length, 1, 64) ? length : state.length), in.dots());
         out.push_back({MusicEvent::Kind::Sound, 0.0, seconds});
         break;
       }

@@ -104,13 +104,23 @@ bool IsPositionField(const Records& records, int kind, int field) {
 
 }  // namespace
 
+FileMark MarkOf(std::string_view bytes) {
+  uint64_t hash = 0xCBF29CE484222325ULL;  // FNV-1a
+  for (char c : bytes) hash = (hash ^ uint8_t(c)) * 0x100000001B3ULL;
+  return {bytes.size(), hash};
+}
+
 SoakFailure::SoakFailure(const Checkpoint& at, size_t index, const std::string& problem)
     : platform::HostAbort(4, "checkpoint " + std::to_string(index) + " (after a " +
                                  SessionName(at.session) + " session, script line " +
                                  std::to_string(at.scriptLine) + "): " + problem) {}
 
 SoakHost::SoakHost(platform::Script script, const SoakPlan& plan, fs::path directory)
-    : HeadlessHost(std::move(script)), plan_(plan), dir_(std::move(directory)) {}
+    : HeadlessHost(std::move(script)), plan_(plan), dir_(std::move(directory)) {
+  // Room for every sample up front, so that the soak's own bookkeeping does not grow the memory
+  // it measures.
+  figures_.residentBytes.assign(plan.checkpoints.size(), {0.0, 0});
+}
 
 void SoakHost::watch(const Program& program) {
   program_ = &program;
@@ -146,7 +156,8 @@ void SoakHost::reached(platform::Machine& machine, const Checkpoint& point) {
   figures_.checkpointsPassed += 1;
   figures_.virtualSeconds = machine.clock().elapsedSeconds();
   if (next_ >= plan_.tourEnd) {
-    figures_.residentBytes.emplace_back(machine.clock().elapsedSeconds(), ResidentBytes());
+    figures_.residentBytes[figures_.residentSamples++] = {machine.clock().elapsedSeconds(),
+                                                          ResidentBytes()};
   }
 
   machine.files().faults().clear();
@@ -167,7 +178,7 @@ ProgramState SoakHost::capture() const {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
     if (IsAppName(name)) {
-      state.appFiles[name] = ReadFile(entry.path());
+      state.appFiles[name] = MarkOf(ReadFile(entry.path()));
     } else if (!IsSoakFile(name)) {
       state.otherFiles.push_back(name);
     }
@@ -274,24 +285,26 @@ void SoakHost::checkSave(const ProgramState& before, const ProgramState& after, 
   // of that name that belonged to no one held before.
   Records formatted;
   formatted.FieldText = before.texts;
-  std::string expected = FormatApplications(formatted, before.appliedFor);
+  const std::string sections = FormatApplications(formatted, before.appliedFor);
+  const std::string bytes = ReadFile(dir_ / name);
+  FileMark kept = MarkOf("");
   const auto existing = before.appFiles.find(name);
-  if (existing != before.appFiles.end() && name != before.lastFileName) {
-    expected = existing->second + expected;
-  }
-  expect(after.appFiles.at(name) == expected,
+  if (existing != before.appFiles.end() && name != before.lastFileName) kept = existing->second;
+  expect(bytes.size() == kept.size + sections.size() &&
+             MarkOf(std::string_view(bytes).substr(0, kept.size)) == kept &&
+             std::string_view(bytes).substr(kept.size) == sections,
          "the saved file \"" + name + "\" does not hold the texts that were saved");
 
   // Only the previous file of this run went away.
   auto remaining = before.appFiles;
   if (!before.lastFileName.empty()) remaining.erase(before.lastFileName);
-  remaining[name] = expected;
+  remaining[name] = MarkOf(bytes);
   expect(after.appFiles == remaining, "the save left other files than the one it wrote");
 
   // Read back, the file gives exactly the texts that were saved; memory keeps them.
   Records read;
   int bits = 0, kind = 0;
-  ReadApplications(after.appFiles.at(name), read, bits, kind);
+  ReadApplications(bytes, read, bits, kind);
   expect((bits & before.appliedFor) == before.appliedFor, "a saved section cannot be read back");
   for (const AppSection& section : kAppSections) {
     if ((before.appliedFor & section.bit) == 0) continue;
@@ -304,6 +317,7 @@ void SoakHost::checkSave(const ProgramState& before, const ProgramState& after, 
              "the save changed a text in memory");
     }
   }
+  std::erase_if(ownSaves_, [&](const auto& entry) { return !after.appFiles.count(entry.first); });
   ownSaves_[name] = true;
   figures_.savesWritten += 1;
 }
@@ -316,12 +330,12 @@ void SoakHost::checkOpen(const ProgramState& before, const ProgramState& after) 
     figures_.opensWithoutLoad += 1;
     return;
   }
-  const auto file = before.appFiles.find(after.lastFileName);
-  expect(file != before.appFiles.end(),
+  expect(before.appFiles.count(after.lastFileName) == 1,
          "the forms changed, but \"" + after.lastFileName + "\" is not a file that was listed");
+  // The files are as they were before the session, so the loaded one can be read again.
   Records read;
   int bits = 0, kind = 0;
-  ReadApplications(file->second, read, bits, kind);
+  ReadApplications(ReadFile(dir_ / after.lastFileName), read, bits, kind);
   expect(after.appliedFor == (before.appliedFor | bits),
          "loading did not add exactly the file's positions");
   for (int k = 1; k <= kKinds; ++k) {

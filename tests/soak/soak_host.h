@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/hosts/headless_host.h"
@@ -21,13 +22,22 @@ struct Program;
 
 namespace kovra::soak {
 
+// A file's size and a hash of its bytes: enough to see any change without keeping the bytes,
+// which would make the soak's own memory grow with the files the run leaves behind.
+struct FileMark {
+  size_t size = 0;
+  uint64_t hash = 0;
+  bool operator==(const FileMark&) const = default;
+};
+FileMark MarkOf(std::string_view bytes);
+
 // What the sessions may change, taken at each checkpoint.
 struct ProgramState {
   std::array<std::array<std::string, kMaxFields + 1>, kKinds + 1> texts;
   int appliedFor = 0, saved = 0, keyClick = 0, transferPersonal = 0;
   std::string lastFileName;
-  std::map<std::string, std::string> appFiles;  // every .APP file in the directory: its bytes
-  std::vector<std::string> otherFiles;          // anything else but the soak's own files
+  std::map<std::string, FileMark> appFiles;  // every .APP file in the directory
+  std::vector<std::string> otherFiles;       // anything else but the soak's own files
 };
 
 struct SoakFigures {
@@ -37,8 +47,10 @@ struct SoakFigures {
   int loads = 0, loadsOfOwnSaves = 0, opensWithoutLoad = 0;
   int idleMonitors = 0;
   double virtualSeconds = 0;
-  // Resident memory at each checkpoint after the tour, with its virtual time.
+  // Resident memory at each checkpoint after the tour, with its virtual time: the first
+  // `residentSamples` entries. The room for all of them is taken (and touched) at the start.
   std::vector<std::pair<double, int64_t>> residentBytes;
+  size_t residentSamples = 0;
 };
 
 // The soak's failure: what went wrong, at which checkpoint.

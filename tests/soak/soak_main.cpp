@@ -2,12 +2,14 @@
 //
 //   kovra_soak [--seed N] [--hours H | --minutes M] [--keep DIR]
 //
-// The script is drawn from the seed (the same seed and length give the same script), the run
-// starts in a directory holding a few .APP files, and the soak host checks every session at its
-// checkpoint: the menu screen is back, the tables and files changed only as the session may
-// change them, every saved file reads back to the texts saved. At the end it prints the figures
-// and the resident memory at the start and at the end. Exit status 0 when everything held.
-// A failing run keeps its directory with the script, for `kovra --headless --script soak.txt`.
+// The script is drawn from the seed (the same seed and length give the same run, checks and
+// all), the run starts in a directory holding a few .APP files, and the soak host checks every
+// session at its checkpoint: the menu screen is back, the tables and files changed only as the
+// session may change them, every saved file reads back to the texts saved, a save on a failing
+// disk (armed now and then) changed nothing. At the end it prints the figures and the resident
+// memory at the start and at the end. Exit status 0 when everything held. A failing run keeps
+// its directory with the script and the starting files (in replay/), where the program itself
+// can replay it with `kovra --headless --script ../soak.txt` (without the failing disk).
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "platform/hosts/script.h"
@@ -102,7 +105,7 @@ double Megabytes(double bytes) {
 
 // The highest resident memory in the first and in the last quarter of the samples.
 std::pair<int64_t, int64_t> StartAndEndPeaks(const SoakFigures& figures) {
-  const auto& samples = figures.residentBytes;
+  const std::span samples(figures.residentBytes.data(), figures.residentSamples);
   if (samples.empty()) return {0, 0};
   const size_t quarter = std::max<size_t>(1, samples.size() / 4);
   int64_t start = 0, end = 0;
@@ -126,6 +129,13 @@ void PrintFigures(const SoakFigures& figures, double realSeconds) {
   const auto [start, end] = StartAndEndPeaks(figures);
   std::printf("peak resident memory: %.1f MB at the start, %.1f MB at the end\n", Megabytes(start),
               Megabytes(end));
+  const std::span samples(figures.residentBytes.data(), figures.residentSamples);
+  if (samples.size() >= 10) {
+    std::printf("resident memory through the run (MB, each tenth):");
+    for (size_t tenth = 1; tenth <= 10; ++tenth)
+      std::printf(" %.1f", Megabytes(double(samples[samples.size() * tenth / 10 - 1].second)));
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -197,8 +207,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (status != 0) {
-    std::printf("replay: cd %s && kovra --headless --script soak.txt --clock %s\n", dir.c_str(),
-                kStartText);
+    // The files the run started with, for a replay by the program itself.
+    fs::create_directories(dir / "replay");
+    WriteStartingFiles(dir / "replay");
+    std::printf("replay: cd %s/replay && kovra --headless --script ../soak.txt --clock %s\n",
+                dir.c_str(), kStartText);
   } else if (options.keep.empty()) {
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
