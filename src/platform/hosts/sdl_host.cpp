@@ -331,16 +331,11 @@ void SdlHost::toggleFullscreen() {
 // (handling events, showing due frames) until real time has caught up.
 void SdlHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  if (!realBase_) realBase_ = realMicros() - clock.elapsedMicros();
-  int64_t real = realMicros() - *realBase_;
-  if (real - clock.elapsedMicros() > kMaxLagMicros) {
-    clock.setElapsedMicros(real);
-    return;
-  }
-  if (clock.elapsedMicros() - real < kMaxLeadMicros) return;
-  while (!closeRequested_ && clock.elapsedMicros() - real >= 1000) {
+  if (!pace_.mustWait(clock, realMicros())) return;
+  int64_t lead;
+  while (!closeRequested_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
     presentIfDue(machine);
-    int64_t waitMicros = clock.elapsedMicros() - real;
+    int64_t waitMicros = lead;
     if (frameWanted(machine)) {
       waitMicros = std::min(waitMicros, lastPresentMicros_ + frameMicros_ - realMicros());
     }
@@ -349,7 +344,6 @@ void SdlHost::keepPace(Machine& machine) {
       handleEvent(event, machine);
       pumpEvents(machine);
     }
-    real = realMicros() - *realBase_;
   }
 }
 

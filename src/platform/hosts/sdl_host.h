@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/button_latch.h"
+#include "platform/hosts/real_time_pace.h"
 #include "platform/hosts/speaker_audio.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
@@ -33,11 +34,6 @@ struct NoDisplay : std::runtime_error {
 class SdlHost : public Host {
  public:
   static constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
-  // Real time may run this far ahead before the emulated clock is moved up to it.
-  static constexpr int64_t kMaxLagMicros = 100'000;
-  // Emulated time may run this far ahead of real time before the host sleeps: the program's busy
-  // loops then run in short bursts and the process wakes some fifty times a second.
-  static constexpr int64_t kMaxLeadMicros = 20'000;
 
   // Opens the window (and the audio device unless muted); throws NoDisplay.
   explicit SdlHost(const WindowOptions& options);
@@ -68,7 +64,7 @@ class SdlHost : public Host {
 
   int64_t frameMicros_ = 1'000'000 / 60;
   int64_t lastPresentMicros_ = -1'000'000;
-  std::optional<int64_t> realBase_;  // real time (micros) when the emulated clock stood at 0
+  RealTimePace pace_;
 
   bool closeRequested_ = false, closeThrown_ = false;
   bool suppressText_ = false;  // a Ctrl or Alt combination must not also type its letter

@@ -153,17 +153,12 @@ void TerminalHost::feedMouse(Machine& machine) {
 // (reading input, showing due pictures) until real time has caught up.
 void TerminalHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  if (!realBase_) realBase_ = realMicros() - clock.elapsedMicros();
-  int64_t real = realMicros() - *realBase_;
-  if (real - clock.elapsedMicros() > kMaxLagMicros) {
-    clock.setElapsedMicros(real);
-    return;
-  }
-  if (clock.elapsedMicros() - real < kMaxLeadMicros) return;
-  while (!closeRequested_ && clock.elapsedMicros() - real >= 1000) {
+  if (!pace_.mustWait(clock, realMicros())) return;
+  int64_t lead;
+  while (!closeRequested_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
     presentIfDue(machine);
     const int64_t now = realMicros();
-    int64_t waitMicros = clock.elapsedMicros() - real;
+    int64_t waitMicros = lead;
     if (picture_.pending(machine.screen())) {
       waitMicros = std::min(waitMicros, lastPresentMicros_ + kFrameMicros - now);
     }
@@ -171,7 +166,6 @@ void TerminalHost::keepPace(Machine& machine) {
     session_.wait(std::max<int64_t>(1000, waitMicros));
     handleSignals();
     readInput(machine);
-    real = realMicros() - *realBase_;
   }
 }
 

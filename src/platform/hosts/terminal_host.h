@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/hosts/real_time_pace.h"
 #include "platform/hosts/speaker_audio.h"
 #include "platform/hosts/terminal_input.h"
 #include "platform/hosts/terminal_picture.h"
@@ -28,10 +29,6 @@ class TerminalHost : public Host {
  public:
   // At most this many pictures a second: more would only fill a slow line.
   static constexpr int64_t kFrameMicros = 1'000'000 / 30;
-  // Real time may run this far ahead before the emulated clock is moved up to it.
-  static constexpr int64_t kMaxLagMicros = 100'000;
-  // Emulated time may run this far ahead of real time before the host sleeps.
-  static constexpr int64_t kMaxLeadMicros = 20'000;
   // Keys typed faster than the program takes them wait here (a paste, say), as they would in
   // the terminal's own line buffer; beyond this many they are dropped.
   static constexpr size_t kMaxWaitingKeys = 4096;
@@ -78,7 +75,7 @@ class TerminalHost : public Host {
 
   std::optional<TerminalSize> size_;
   int64_t lastPresentMicros_ = -1'000'000;
-  std::optional<int64_t> realBase_;  // real time (micros) when the emulated clock stood at 0
+  RealTimePace pace_;
   bool closeRequested_ = false, closeThrown_ = false;
   bool hungUp_ = false;
 
