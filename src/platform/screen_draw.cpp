@@ -1,6 +1,7 @@
 // Clipped drawing in the graphics modes: points, lines, boxes and flood fill. Text mode has no
 // pixels of its own to draw on, so these do nothing there.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -27,6 +28,58 @@ int64_t floorDiv(int64_t num, int64_t den) {  // den > 0
 
 uint8_t attributeOf(int colour) {
   return static_cast<uint8_t>(colour & 15);
+}
+
+// First index in [from, to) whose byte is not `value`, or `to`; eight bytes at a time, as a
+// filled row is mostly one long run.
+int skipRun(const uint8_t* row, int from, int to, uint8_t value) {
+  const uint64_t pattern = 0x0101010101010101ull * value;
+  for (; from + 8 <= to; from += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + from, 8);
+    if (const uint64_t differs = word ^ pattern) {
+      const int byte = std::endian::native == std::endian::little ? std::countr_zero(differs) / 8
+                                                                  : std::countl_zero(differs) / 8;
+      return from + byte;
+    }
+  }
+  while (from < to && row[from] == value) ++from;
+  return from;
+}
+
+// First index in [from, to) whose byte is `value`, or `to`.
+int findByte(const uint8_t* row, int from, int to, uint8_t value) {
+  const void* hit = std::memchr(row + from, value, static_cast<size_t>(to - from));
+  return hit ? static_cast<int>(static_cast<const uint8_t*>(hit) - row) : to;
+}
+
+// Sets every byte of the 4-connected region of non-`wall` bytes around (x, y) in a plane of
+// width x height bytes to `wall`, one horizontal run at a time, telling `painted` each run.
+template <typename Painted>
+void fillRegion(uint8_t* plane, int width, int height, int x, int y, uint8_t wall,
+                Painted painted) {
+  std::vector<std::pair<int, int>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const auto [seedX, seedY] = seeds.back();
+    seeds.pop_back();
+    uint8_t* row = plane + static_cast<size_t>(seedY) * width;
+    if (row[seedX] == wall) continue;
+    const void* wallOnLeft = memrchr(row, wall, static_cast<size_t>(seedX));
+    const int left =
+        wallOnLeft ? static_cast<int>(static_cast<const uint8_t*>(wallOnLeft) - row) + 1 : 0;
+    const int right = findByte(row, seedX, width, wall) - 1;
+    std::memset(row + left, wall, static_cast<size_t>(right - left + 1));
+    painted(seedY, left, right);
+    // One seed per open run in the rows above and below the run.
+    for (const int next : {seedY - 1, seedY + 1}) {
+      if (next < 0 || next >= height) continue;
+      const uint8_t* nextRow = plane + static_cast<size_t>(next) * width;
+      for (int at = skipRun(nextRow, left, right + 1, wall); at <= right;
+           at = skipRun(nextRow, findByte(nextRow, at, right + 1, wall), right + 1, wall)) {
+        seeds.emplace_back(at, next);
+      }
+    }
+  }
 }
 
 // Steps a line along its major axis, one pixel per step, rounding the minor axis half up. The
@@ -172,42 +225,26 @@ void Screen::floodFill(int x, int y, int paint, int border) {
   const uint8_t paintColour = attributeOf(paint), borderColour = attributeOf(border);
   if (pixelRow(y)[x] == borderColour) return;
 
-  // Painting in another colour than the border leaves filled pixels fillable, so those runs
-  // also remember where the fill has been.
-  std::vector<uint8_t> done;
-  if (paintColour != borderColour) done.assign(pixels_.size(), 0);
-  const int width = geo_.width;
-  auto fillable = [&](int px, int py) {
-    const size_t at = static_cast<size_t>(py) * width + px;
-    return pixels_[at] != borderColour && (done.empty() || !done[at]);
-  };
-
   int minX = x, maxX = x, minY = y, maxY = y;
-  std::vector<std::pair<int, int>> seeds{{x, y}};
-  while (!seeds.empty()) {
-    auto [sx, sy] = seeds.back();
-    seeds.pop_back();
-    if (!fillable(sx, sy)) continue;
-    int left = sx, right = sx;
-    while (left > 0 && fillable(left - 1, sy)) --left;
-    while (right < width - 1 && fillable(right + 1, sy)) ++right;
-    std::memset(pixelRow(sy) + left, paintColour, right - left + 1);
-    if (!done.empty())
-      std::memset(done.data() + static_cast<size_t>(sy) * width + left, 1, right - left + 1);
+  auto grow = [&](int row, int left, int right) {
     minX = std::min(minX, left);
     maxX = std::max(maxX, right);
-    minY = std::min(minY, sy);
-    maxY = std::max(maxY, sy);
-    // One seed per fillable run in the rows above and below the span.
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= geo_.height) continue;
-      bool inRun = false;
-      for (int nx = left; nx <= right; ++nx) {
-        const bool open = fillable(nx, ny);
-        if (open && !inRun) seeds.emplace_back(nx, ny);
-        inRun = open;
-      }
-    }
+    minY = std::min(minY, row);
+    maxY = std::max(maxY, row);
+  };
+  const int width = geo_.width, height = geo_.height;
+  if (paintColour == borderColour) {
+    // Painted pixels become border pixels, so the screen itself remembers where the fill has been.
+    fillRegion(pixels_.data(), width, height, x, y, borderColour, grow);
+  } else {
+    // Otherwise a plane of walls (the border pixels) records where the fill has been.
+    std::vector<uint8_t> walls(pixels_.size());
+    std::transform(pixels_.begin(), pixels_.end(), walls.begin(),
+                   [borderColour](uint8_t pixel) { return pixel == borderColour; });
+    fillRegion(walls.data(), width, height, x, y, 1, [&](int row, int left, int right) {
+      std::memset(pixelRow(row) + left, paintColour, right - left + 1);
+      grow(row, left, right);
+    });
   }
   markDirty(minX, minY, maxX, maxY);
 }

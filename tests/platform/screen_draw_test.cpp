@@ -122,6 +122,52 @@ TEST_F(Drawing, FloodFillOfTheWholeScreenIsBoundedByItsEdges) {
   EXPECT_EQ(lit().size(), 640u * 480u);
 }
 
+// Walls scattered at random make runs of every length, open and closed in every direction: the
+// fill must reach exactly the pixels a plain pixel-by-pixel search reaches.
+TEST_F(Drawing, FloodFillReachesExactlyTheConnectedRegionAmongScatteredWalls) {
+  for (const auto& [paint, border] : {std::pair{5, 5}, std::pair{3, 5}}) {
+    screen.cls();
+    uint32_t state = 12345;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t roll = state >> 24;
+        if (roll < 80)
+          screen.pset(x, y, 5);
+        else if (roll < 90)
+          screen.pset(x, y, 2);  // other colours are not walls
+      }
+    screen.pset(320, 240, 0);
+    std::vector<int> before(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) before[y * 640 + x] = screen.point(x, y);
+
+    std::vector<bool> reached(640 * 480);
+    std::vector<Pixel> open{{320, 240}};
+    reached[240 * 640 + 320] = true;
+    while (!open.empty()) {
+      const auto [x, y] = open.back();
+      open.pop_back();
+      for (const auto& [nx, ny] :
+           {Pixel{x - 1, y}, Pixel{x + 1, y}, Pixel{x, y - 1}, Pixel{x, y + 1}}) {
+        if (nx < 0 || nx >= 640 || ny < 0 || ny >= 480) continue;
+        const int at = ny * 640 + nx;
+        if (reached[at] || before[at] == border) continue;
+        reached[at] = true;
+        open.push_back({nx, ny});
+      }
+    }
+
+    screen.floodFill(320, 240, paint, border);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const int at = y * 640 + x;
+        ASSERT_EQ(screen.point(x, y), reached[at] ? paint : before[at])
+            << x << "," << y << " painting " << paint;
+      }
+  }
+}
+
 TEST_F(Drawing, CircleLiesOnItsRadius) {
   screen.circle(100, 100, 10, 4);
   for (auto [x, y] : {Pixel{110, 100}, Pixel{90, 100}, Pixel{100, 90}, Pixel{100, 110}})
