@@ -164,11 +164,17 @@ void Screen::paintGlyph(int row, int col, uint8_t code, int fg, int bg) {
       std::memcpy(pixelRow(y0 + y) + x0, &bytes, sizeof bytes);
     }
   } else {
+    // Nine pixels a row: the first eight in one store, then the ninth column on its own.
     const Font& font = fontVga9x16();
+    const uint64_t fgBytes = kEveryByte * static_cast<uint8_t>(fg);
+    const uint64_t bgBytes = kEveryByte * static_cast<uint8_t>(bg);
     for (int y = 0; y < font.height; ++y) {
+      const unsigned bits = font.rows[code * font.height + y];
+      const uint64_t lit = kRowMasks[(bits >> 1) & 0xFF];
+      const uint64_t bytes = (fgBytes & lit) | (bgBytes & ~lit);
       uint8_t* out = pixelRow(y0 + y) + x0;
-      for (int x = 0; x < font.width; ++x)
-        out[x] = static_cast<uint8_t>(font.lit(code, x, y) ? fg : bg);
+      std::memcpy(out, &bytes, sizeof bytes);
+      out[8] = static_cast<uint8_t>(bits & 1 ? fg : bg);
     }
   }
   markDirty(x0, y0, x0 + geo_.cellW - 1, y0 + geo_.cellH - 1);
