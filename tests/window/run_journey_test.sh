@@ -37,6 +37,7 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+. "$(dirname "$0")/virtual_display.sh"
 
 # --- the journey, as a headless script and as the window's keys and clicks ----------------------
 # Screen positions are the 640 x 480 picture's: text cell (row, column) has its centre at
@@ -103,15 +104,7 @@ for run in first second; do
 done
 
 # --- the virtual display ------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
+start_virtual_display
 
 WINDOW=
 start_program() {

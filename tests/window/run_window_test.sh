@@ -43,6 +43,7 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+. "$(dirname "$0")/virtual_display.sh"
 
 # --- the headless run of the same keys ----------------------------------------------------------
 mkdir "$WORK/headless"
@@ -56,15 +57,7 @@ EOF
   --mute >stdout.txt 2>stderr.txt) || fail "the headless run failed: $(cat "$WORK/headless/stderr.txt")"
 
 # --- the virtual display ------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
+start_virtual_display
 
 # --- the window run -----------------------------------------------------------------------------
 mkdir "$WORK/window"
