@@ -112,18 +112,8 @@ start_program() {
   xdotool mousemove 1590 1190
   (cd "$WORK/window" && exec timeout 120 "$KOVRA" >"$1.out" 2>"$1.err") &
   KOVRA_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --name "$TITLE" | head -n 1)
-  [ -n "$WINDOW" ] || fail "no window named \"$TITLE\": $(cat "$WORK/window/$1.err")"
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
-  AREA_W=$WIDTH
-  AREA_H=$((WIDTH * 3 / 4))
-  if [ "$AREA_H" -gt "$HEIGHT" ]; then
-    AREA_H=$HEIGHT
-    AREA_W=$((HEIGHT * 4 / 3))
-  fi
-  AREA_X=$((X + (WIDTH - AREA_W) / 2))
-  AREA_Y=$((Y + (HEIGHT - AREA_H) / 2))
+  find_window "$WORK/window/$1.err"
+  measure_window
   sleep 1
 }
 
@@ -153,11 +143,15 @@ typed() {
   xdotool type --delay 60 "$1"
   sleep 0.2
 }
-# A click as a hand makes it: move, press, hold a moment, let go. Coordinates are the picture's.
-click() {
+# Moves the pointer to the middle of the picture's pixel ($1, $2) and lets the program see it.
+point_at() {
   xdotool mousemove $((AREA_X + $1 * AREA_W / 640 + AREA_W / 1280)) \
     $((AREA_Y + $2 * AREA_H / 480 + AREA_H / 960))
   sleep 0.3
+}
+# A click as a hand makes it: move, press, hold a moment, let go. Coordinates are the picture's.
+click() {
+  point_at "$1" "$2"
   xdotool mousedown 1
   sleep 0.15
   xdotool mouseup 1
@@ -167,9 +161,7 @@ click() {
 # A quick tap, as a touchpad gives it: press and release arrive together, and the program must
 # still see the click.
 tap() {
-  xdotool mousemove $((AREA_X + $1 * AREA_W / 640 + AREA_W / 1280)) \
-    $((AREA_Y + $2 * AREA_H / 480 + AREA_H / 960))
-  sleep 0.3
+  point_at "$1" "$2"
   xdotool click 1
   sleep 0.3
 }

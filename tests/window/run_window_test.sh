@@ -64,22 +64,7 @@ mkdir "$WORK/window"
 (cd "$WORK/window" && exec timeout 90 "$KOVRA" --clock "$CLOCK" --mute >stdout.txt 2>stderr.txt) &
 KOVRA_PID=$!
 
-WINDOW=$(timeout 20 xdotool search --sync --name "$TITLE" | head -n 1)
-[ -n "$WINDOW" ] || fail "no window named \"$TITLE\": $(cat "$WORK/window/stderr.txt")"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-
-# The window's place on the screen and the 4:3 picture inside it, where every mode is shown.
-measure_window() {
-  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
-  AREA_W=$WIDTH
-  AREA_H=$((WIDTH * 3 / 4))
-  if [ "$AREA_H" -gt "$HEIGHT" ]; then
-    AREA_H=$HEIGHT
-    AREA_W=$((HEIGHT * 4 / 3))
-  fi
-  AREA_X=$((X + (WIDTH - AREA_W) / 2))
-  AREA_Y=$((Y + (HEIGHT - AREA_H) / 2))
-}
+find_window "$WORK/window/stderr.txt"
 measure_window
 
 grab() {  # the whole screen into $1

@@ -1,5 +1,7 @@
-# Sourced by the window tests: starts Xvfb on a free display, sets XVFB_PID for the caller's
-# clean-up and exports DISPLAY. Needs WORK (a scratch folder) and fail().
+# Sourced by the window tests: the virtual display and the program's window on it.
+# Needs WORK (a scratch folder), TITLE (the window's name) and fail().
+
+# Starts Xvfb on a free display, sets XVFB_PID for the caller's clean-up and exports DISPLAY.
 start_virtual_display() {
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
@@ -10,4 +12,26 @@ start_virtual_display() {
   [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   DISPLAY=:$(head -n 1 "$WORK/display")
   export DISPLAY
+}
+
+# Waits for the program's window, focuses it and sets WINDOW; $1 is the program's error output,
+# shown when no window comes.
+find_window() {
+  WINDOW=$(timeout 20 xdotool search --sync --name "$TITLE" | head -n 1)
+  [ -n "$WINDOW" ] || fail "no window named \"$TITLE\": $(cat "$1")"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
+# The window's place on the screen (X, Y, WIDTH, HEIGHT) and the 4:3 picture inside it (AREA_X,
+# AREA_Y, AREA_W, AREA_H), where every mode is shown.
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  AREA_W=$WIDTH
+  AREA_H=$((WIDTH * 3 / 4))
+  if [ "$AREA_H" -gt "$HEIGHT" ]; then
+    AREA_H=$HEIGHT
+    AREA_W=$((HEIGHT * 4 / 3))
+  fi
+  AREA_X=$((X + (WIDTH - AREA_W) / 2))
+  AREA_Y=$((Y + (HEIGHT - AREA_H) / 2))
 }
