@@ -8,12 +8,6 @@
 namespace kovra::testing {
 namespace {
 
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 // One box line: columns 10 to 71, the text in an area of 60.
 std::string Left(const std::string& text) {
   return Repeat(" ", 9) + "│" + text + Repeat(" ", 60 - int(text.size())) + "│";

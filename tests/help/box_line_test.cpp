@@ -11,12 +11,6 @@
 namespace kovra::testing {
 namespace {
 
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 std::string At(int col, const std::string& text) {
   return std::string(col - 1, ' ') + text;
 }

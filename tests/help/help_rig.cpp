@@ -41,4 +41,10 @@ std::vector<std::string> HelpRig::Rows(const platform::Screen& screen) {
   return rows;
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 }  // namespace kovra::testing

@@ -33,4 +33,7 @@ class HelpRig {
   std::vector<ShownPage> pages;
 };
 
+// `piece` written `times` times over, for the expected rows of a box.
+std::string Repeat(const std::string& piece, int times);
+
 }  // namespace kovra::testing
