@@ -4,7 +4,9 @@
 #   ./run.sh test                build, then run every test through CTest
 # KOVRA_JOBS sets how many compilers and tests run at once (default: one per core).
 set -euo pipefail
-cd "$(dirname "$0")"
+# The program runs in the caller's directory (where its files go by default and relative paths
+# point); only the build happens in the source tree.
+source_dir=$(cd "$(dirname "$0")" && pwd)
 
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
           libgtest-dev libbenchmark-dev)
@@ -29,10 +31,11 @@ if ((${#missing[@]})); then
 fi
 
 jobs=${KOVRA_JOBS:-$(nproc)}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+build_dir=$source_dir/build
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j"$jobs"
 
 if [[ "${1:-}" == test ]]; then
-  exec ctest --test-dir build --output-on-failure -j"$jobs"
+  exec ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
 fi
-exec build/kovra "$@"
+exec "$build_dir/kovra" "$@"

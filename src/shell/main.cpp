@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/folder.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/sdl_host.h"
@@ -26,10 +27,9 @@ using namespace kovra::platform;
 
 constexpr char kVersion[] = "kovra 1.7.0";
 constexpr char kUsage[] =
-    "Usage: kovra [--fullscreen] [--mute] [--no-mouse] [--clock YYYY-MM-DDTHH:MM:SS]\n"
-    "       kovra --terminal [--mute] [--no-mouse] [--clock YYYY-MM-DDTHH:MM:SS]\n"
-    "       kovra --headless --script FILE [--clock YYYY-MM-DDTHH:MM:SS] [--no-mouse]\n"
-    "             [--sound-log FILE] [--mute]\n"
+    "Usage: kovra [OPTION]...                 in a window (in this terminal without a display)\n"
+    "       kovra --terminal [OPTION]...      in this text terminal\n"
+    "       kovra --headless --script FILE [--sound-log FILE] [OPTION]...\n"
     "\n"
     "The KoVRA application generator.\n"
     "\n"
@@ -38,15 +38,16 @@ constexpr char kUsage[] =
     "  --script FILE      the input script of a headless run\n"
     "  --sound-log FILE   write every tone and pause of a headless run to FILE\n"
     "  --clock TIME       start the emulated clock at TIME (local time)\n"
+    "  --dir DIR          save and list applications in DIR, made if missing (default: here)\n"
     "  --no-mouse         run as if no mouse driver were installed\n"
     "  --mute             play no sound\n"
     "  --fullscreen       start the window in fullscreen (Alt+Enter toggles it)\n"
-    "  --help             show this text\n"
+    "  -h, --help         show this text\n"
     "  --version          show the version\n";
 
 struct CommandLine {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
-  std::optional<std::string> script, soundLog;
+  std::optional<std::string> script, soundLog, dir;
   std::optional<CivilTime> clock;
 };
 
@@ -64,7 +65,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       value = option.substr(eq + 1);
       option.resize(eq);
     }
-    const bool takesValue = option == "--script" || option == "--sound-log" || option == "--clock";
+    const bool takesValue =
+        option == "--script" || option == "--sound-log" || option == "--clock" || option == "--dir";
     if (takesValue && !value) {
       if (i + 1 >= argc) return usageError(option + " needs an argument");
       value = argv[++i];
@@ -72,7 +74,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       return usageError(option + " takes no argument");
     }
 
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (option == "--version") {
@@ -92,6 +94,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       line.script = *value;
     } else if (option == "--sound-log") {
       line.soundLog = *value;
+    } else if (option == "--dir") {
+      line.dir = *value;
     } else if (option == "--clock") {
       line.clock = parseClockOption(*value);
       if (!line.clock) return usageError("bad --clock \"" + *value + "\", use YYYY-MM-DDTHH:MM:SS");
@@ -161,14 +165,19 @@ std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
 }
 
 int run(const CommandLine& line) {
+  MachineOptions options;
+  try {
+    options.directory = prepareFolder(line.dir.value_or("."));
+  } catch (const FolderError& bad) {
+    std::fprintf(stderr, "kovra: %s\n", bad.what());
+    return 1;
+  }
   int status = 0;
   std::unique_ptr<Host> host = makeHost(line, status);
   if (!host) return status;
 
-  MachineOptions options;
   options.start = line.clock ? *line.clock : localTimeNow();
   options.mouseDriver = !line.noMouse;
-  options.directory = std::filesystem::current_path();
   Machine machine(*host, options);
   std::string failure;
   try {
