@@ -13,8 +13,8 @@
 #include "files/load_applications.h"
 #include "files/save_applications.h"
 #include "platform/machine.h"
+#include "program/program.h"
 #include "quiet_host.h"
-#include "shell/program.h"
 
 namespace kovra {
 namespace {

@@ -7,9 +7,9 @@
 #include "editor/enter_field_text.h"
 #include "forms/position_forms.h"
 #include "platform/machine.h"
+#include "program/program.h"
 #include "quiet_host.h"
 #include "records/field_layout.h"
-#include "shell/program.h"
 
 namespace kovra {
 namespace {

@@ -5,14 +5,14 @@
 
 #include "heart/monitor.h"
 #include "platform/machine.h"
+#include "program/program.h"
 #include "quiet_host.h"
-#include "shell/program.h"
 
 namespace kovra {
 namespace {
 
 struct MonitorProgram {
-  MonitorProgram() : machine(host, platform::MachineOptions{}), program(machine), monitor(program) {
+  MonitorProgram() : machine(host, platform::MachineOptions{}), program(machine), monitor(machine) {
     monitor.step = heart::CalibratedStep(machine);
     heart::DrawMonitorScreen(monitor);
     heart::PrintDate(monitor);

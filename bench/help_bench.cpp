@@ -7,8 +7,8 @@
 #include "help/item_help.h"
 #include "menu/menu_table.h"
 #include "platform/machine.h"
+#include "program/program.h"
 #include "quiet_host.h"
-#include "shell/program.h"
 
 namespace kovra {
 namespace {

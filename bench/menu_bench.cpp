@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/script.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra::fuzz {
 

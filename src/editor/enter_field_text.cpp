@@ -6,7 +6,7 @@
 
 #include "editor/key_sounds.h"
 #include "forms/form_line.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -5,8 +5,8 @@
 
 #include "editor/enter_field_text.h"
 #include "forms/form_line.h"
+#include "program/program.h"
 #include "records/transfer_personal.h"
-#include "shell/program.h"
 
 namespace kovra {
 

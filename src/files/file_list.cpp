@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "forms/form_line.h"
-#include "menu/input_event.h"
-#include "shell/program.h"
+#include "input/input_event.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -2,7 +2,7 @@
 
 #include "files/app_format.h"
 #include "files/file_list.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

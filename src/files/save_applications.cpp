@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/app_format.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -12,17 +12,6 @@ struct Program;
 // The placeholder dot shown in every empty field cell (code page 437).
 constexpr char kPlaceholderDot = '\xFA';
 
-// What FormLine keeps from one call to the next; never reset.
-struct FormLineState {
-  int row = 0;             // 1-based row of the next line
-  int column = 0;          // 1-based column every line of the current run starts at
-  int colour = 0;          // attribute of the next line, cycling 1..8
-  int colourStep = 0;      // +1 or -1
-  int width = 0;           // the length lines are padded to
-  int highlight = 0;       // 1 while a highlighted line is printed
-  std::string lineBuffer;  // the padded text last printed
-};
-
 // "~~RR,CC,NN" starts a run at row RR, column CC in colour NN; any other text is printed as the
 // run's next line, padded with dots (38 wide on the left half, 37 on the right). A leading ESC
 // prints the line in the highlight colour 9.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "forms/form_line.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -6,7 +6,7 @@
 
 #include "forms/form_line.h"
 #include "forms/general_form.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

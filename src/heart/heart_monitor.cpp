@@ -1,13 +1,12 @@
 #include "heart/heart_monitor.h"
 
 #include "heart/monitor.h"
-#include "shell/program.h"
 
 namespace kovra {
 
-void HeartMonitor(Program& program) {
-  heart::Monitor monitor(program);
-  monitor.step = heart::CalibratedStep(program.pc);
+void HeartMonitor(platform::Machine& pc) {
+  heart::Monitor monitor(pc);
+  monitor.step = heart::CalibratedStep(pc);
   heart::DrawMonitorScreen(monitor);
   monitor.rate = heart::kRestingRate;
   monitor.beatCounter = 1;
@@ -15,8 +14,8 @@ void HeartMonitor(Program& program) {
   do {
     heart::StartBeat(monitor);
   } while (heart::WaitOutBeat(monitor));
-  program.pc.screen().setMode(platform::ScreenMode::Text80x25);
-  program.pc.screen().cls();
+  pc.screen().setMode(platform::ScreenMode::Text80x25);
+  pc.screen().cls();
 }
 
 }  // namespace kovra

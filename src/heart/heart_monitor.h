@@ -3,8 +3,10 @@
 
 namespace kovra {
 
-struct Program;
+namespace platform {
+class Machine;
+}
 
-void HeartMonitor(Program& program);
+void HeartMonitor(platform::Machine& pc);
 
 }  // namespace kovra

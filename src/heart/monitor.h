@@ -6,8 +6,6 @@
 
 namespace kovra {
 
-struct Program;
-
 namespace heart {
 
 constexpr int kRestingRate = 64;
@@ -25,9 +23,8 @@ constexpr int kBaselineY = 170;
 constexpr int kRightEdge = 639;
 
 struct Monitor {
-  explicit Monitor(Program& program);
+  explicit Monitor(platform::Machine& pc);
 
-  Program& program;
   platform::Machine& pc;
   platform::Screen& screen;
 

@@ -1,8 +1,7 @@
 #include <cmath>
 
 #include "heart/monitor.h"
-#include "menu/date_text.h"
-#include "shell/program.h"
+#include "services/date_text.h"
 
 namespace kovra::heart {
 
@@ -13,8 +12,7 @@ constexpr int kBandTop = 90, kBandBottom = 280;
 constexpr char kHeartSymbol = '\x03';
 }  // namespace
 
-Monitor::Monitor(Program& program)
-    : program(program), pc(program.pc), screen(program.pc.screen()) {}
+Monitor::Monitor(platform::Machine& pc) : pc(pc), screen(pc.screen()) {}
 
 void DrawMonitorScreen(Monitor& monitor) {
   auto& screen = monitor.screen;
@@ -33,7 +31,7 @@ void DrawHeart(Monitor& monitor, int attribute) {
 void PrintDate(Monitor& monitor) {
   monitor.screen.locate(25, 3);
   monitor.screen.setColor(kTextColour);
-  monitor.screen.print(DateText(monitor.program), false);
+  monitor.screen.print(DateText(monitor.pc), false);
 }
 
 void PrintTimeOfDay(Monitor& monitor) {

@@ -4,7 +4,7 @@
 
 #include "help/box_line.h"
 #include "help/key_wait.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

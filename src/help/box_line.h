@@ -11,6 +11,8 @@
 
 #include <string_view>
 
+#include "program/box_state.h"
+
 namespace kovra::platform {
 class Screen;
 }
@@ -18,17 +20,6 @@ class Screen;
 namespace kovra {
 
 struct Program;
-
-struct BoxState {
-  float row = 0;    // text row of the next box line
-  float left = 0;   // column of the left edge
-  float right = 0;  // right - left is the inner width
-  int mode = 0;     // kBoxBorders | kBoxCentred or kBoxRightAligned; neither: left-aligned
-};
-
-constexpr int kBoxBorders = 1;
-constexpr int kBoxCentred = 2;
-constexpr int kBoxRightAligned = 4;
 
 // Draws one markup string in black on light grey and puts the cursor back where it was.
 void BoxLine(platform::Screen& screen, BoxState& state, std::string_view markup);

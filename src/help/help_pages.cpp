@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "help/key_wait.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "help/key_wait.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -1,7 +1,6 @@
 #include "menu/data_items.h"
 
-#include <cctype>
-#include <cstdlib>
+#include "platform/text_codec.h"
 
 namespace kovra {
 
@@ -60,27 +59,7 @@ std::string DataItems::readText() {
 }
 
 double DataItems::readNumber() {
-  return NumericValue(readText());
-}
-
-double NumericValue(std::string_view text) {
-  std::string digits;
-  size_t pos = text.find_first_not_of(" \t");
-  if (pos == std::string_view::npos) return 0;
-  if (text[pos] == '+' || text[pos] == '-') digits += text[pos++];
-  bool point = false;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
-    } else if (c == '.' && !point) {
-      point = true;
-      digits += c;
-    } else if (c != ' ') {
-      break;
-    }
-  }
-  return std::strtod(digits.c_str(), nullptr);
+  return platform::numericValue(readText());
 }
 
 }  // namespace kovra

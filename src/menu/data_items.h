@@ -32,7 +32,4 @@ class DataItems {
   size_t next_ = 0;
 };
 
-// The numeric value of a text as the run-time's VAL reads it (blanks skipped, 0 for no number).
-double NumericValue(std::string_view text);
-
 }  // namespace kovra

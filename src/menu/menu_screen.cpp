@@ -4,12 +4,12 @@
 #include <numbers>
 #include <string>
 
+#include "input/input_event.h"
 #include "menu/backdrop.h"
-#include "menu/date_text.h"
-#include "menu/input_event.h"
 #include "menu/logo.h"
 #include "menu/raised_panel.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "services/date_text.h"
 
 namespace kovra {
 
@@ -51,7 +51,7 @@ void DrawTitle(Program& program) {
   screen.setColor(kInk);
   DrawLogo(screen);
   screen.locate(2, 3);
-  screen.print(DateText(program));
+  screen.print(DateText(program.pc));
   screen.locate(2, 41);
   screen.print("Application");
   screen.locate(3, 41);

@@ -7,12 +7,6 @@ namespace kovra {
 
 struct Program;
 
-struct MenuScreenVars {
-  int HighlightColumn = 0;  // 1..4
-  int HighlightRow = 0;     // 1..5, 5 is the Exit sign
-  int backdropStyle = 0;    // advanced by DrawBackdrop on every full redraw
-};
-
 // Shows the menu screen and fills program.MenuChoice with the user's choice: (menu, item) of
 // the chosen button, (0, 0) for the Exit sign or ESC, and element 3 = -1 for a help request.
 void MenuScreen(Program& program);

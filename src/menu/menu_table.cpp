@@ -6,7 +6,7 @@
 #include "menu/data_items.h"
 #include "menu/menu_data.h"
 #include "platform/text_codec.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 
@@ -42,14 +42,6 @@ void DrawTitleBar(platform::Screen& screen, const MenuTables& menu) {
 }
 
 }  // namespace
-
-int MenuTables::menuCount() const {
-  return MenuTitle.empty() ? 0 : int(NumericValue(MenuTitle[0]));
-}
-
-int MenuTables::itemCount(int menu) const {
-  return int(NumericValue(MenuItem[menu][0]));
-}
 
 MenuTables ReadMenuTable(DataItems& data) {
   data.restore();

@@ -2,6 +2,7 @@
 #include "text_codec.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,26 @@ std::string encodeUtf8(char32_t ch) {
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
   return out;
+}
+
+double numericValue(std::string_view text) {
+  std::string digits;
+  size_t pos = text.find_first_not_of(" \t");
+  if (pos == std::string_view::npos) return 0;
+  if (text[pos] == '+' || text[pos] == '-') digits += text[pos++];
+  bool point = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      digits += c;
+    } else if (c != ' ') {
+      break;
+    }
+  }
+  return std::strtod(digits.c_str(), nullptr);
 }
 
 std::string numberText(double value) {

@@ -19,6 +19,8 @@ std::string utf8ToCp437(std::string_view utf8);
 std::u32string decodeUtf8(std::string_view utf8);
 std::string encodeUtf8(char32_t ch);
 
+// VAL: the numeric value of a text (blanks skipped, 0 for no number).
+double numericValue(std::string_view text);
 // STR$: a blank before a non-negative number (a minus otherwise), then its digits, as a
 // single-precision value prints (" 4", "-2.5", " .5").
 std::string numberText(double value);

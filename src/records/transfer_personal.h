@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 
 namespace kovra {
 

@@ -12,8 +12,8 @@
 #include "help/item_help.h"
 #include "menu/menu_screen.h"
 #include "menu/menu_table.h"
+#include "program/program.h"
 #include "records/field_layout.h"
-#include "shell/program.h"
 
 namespace kovra {
 

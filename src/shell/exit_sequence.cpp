@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 

@@ -1,10 +1,10 @@
 #include "shell/shell.h"
 
 #include "platform/machine.h"
+#include "program/program.h"
 #include "shell/command_loop.h"
 #include "shell/disclaimer.h"
 #include "shell/exit_sequence.h"
-#include "shell/program.h"
 
 namespace kovra {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 
 namespace kovra::testing {
 

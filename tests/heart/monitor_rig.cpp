@@ -55,7 +55,7 @@ double MonitorRig::run(double leaveAt) {
     if (t > leaveAt + 30) throw MonitorDidNotReturn{};
   };
   try {
-    HeartMonitor(program);
+    HeartMonitor(program.pc);
   } catch (const MonitorDidNotReturn&) {
     host.onSync = nullptr;
     return -1;

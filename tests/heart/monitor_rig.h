@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "support/recording_host.h"
 
 namespace kovra::testing {

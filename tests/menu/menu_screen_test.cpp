@@ -4,7 +4,7 @@
 
 #include "menu/backdrop.h"
 #include "menu/menu_table.h"
-#include "menu_test_program.h"
+#include "support/menu_test_program.h"
 
 namespace kovra {
 namespace {

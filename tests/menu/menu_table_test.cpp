@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/data_items.h"
-#include "menu_test_program.h"
+#include "support/menu_test_program.h"
 
 namespace kovra {
 namespace {

@@ -8,7 +8,7 @@
 #include "files/app_format.h"
 #include "platform/machine.h"
 #include "platform/text_codec.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra::soak {
 

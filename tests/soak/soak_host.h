@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/hosts/headless_host.h"
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 #include "soak/soak_plan.h"
 
 namespace kovra {

@@ -24,10 +24,10 @@
 #include "platform/hosts/script.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
+#include "program/program.h"
 #include "shell/command_loop.h"
 #include "shell/disclaimer.h"
 #include "shell/exit_sequence.h"
-#include "shell/program.h"
 #include "soak/soak_host.h"
 #include "soak/soak_plan.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/hosts/headless_host.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "support/temp_dir.h"
 
 namespace kovra::testing {

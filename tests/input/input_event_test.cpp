@@ -1,10 +1,10 @@
-#include "menu/input_event.h"
+#include "input/input_event.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "menu_test_program.h"
+#include "support/menu_test_program.h"
 #include "support/recording_host.h"
 
 namespace kovra {

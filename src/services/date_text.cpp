@@ -1,9 +1,9 @@
-#include "menu/date_text.h"
+#include "services/date_text.h"
 
 #include <array>
 
-#include "menu/data_items.h"
-#include "shell/program.h"
+#include "platform/machine.h"
+#include "platform/text_codec.h"
 
 namespace kovra {
 
@@ -35,9 +35,9 @@ std::string DateTextFor(const std::string& mmddyyyy) {
   const std::string monthText = mmddyyyy.substr(0, 2);
   const std::string dayText = mmddyyyy.substr(3, 2);
   const std::string yearText = mmddyyyy.substr(mmddyyyy.size() - 4);
-  const int month = int(NumericValue(monthText));
-  const int day = int(NumericValue(dayText));
-  const int year = int(NumericValue(yearText));
+  const int month = int(platform::numericValue(monthText));
+  const int day = int(platform::numericValue(dayText));
+  const int year = int(platform::numericValue(yearText));
   if (month < 1 || month > 12 || year < 1) return {};
 
   const std::string shownDay = dayText[0] == '0' ? dayText.substr(1) : dayText;
@@ -45,8 +45,8 @@ std::string DateTextFor(const std::string& mmddyyyy) {
          " " + shownDay + ", " + yearText;
 }
 
-std::string DateText(Program& program) {
-  return DateTextFor(program.pc.dateText());
+std::string DateText(platform::Machine& pc) {
+  return DateTextFor(pc.dateText());
 }
 
 }  // namespace kovra

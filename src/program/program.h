@@ -3,15 +3,15 @@
 #pragma once
 
 #include <array>
+#include <string>
 
-#include "editor/enter_field_text.h"
-#include "forms/form_line.h"
-#include "help/box_line.h"
-#include "menu/input_event.h"
-#include "menu/menu_screen.h"
-#include "menu/menu_table.h"
 #include "platform/machine.h"
-#include "records/field_tables.h"
+#include "program/animation_state.h"
+#include "program/box_state.h"
+#include "program/field_tables.h"
+#include "program/form_line_state.h"
+#include "program/input_reader_state.h"
+#include "program/menu_state.h"
 
 namespace kovra {
 

@@ -7,7 +7,7 @@
 
 namespace kovra {
 
-constexpr int kKinds = 7;      // ApplicationKind 1..7; 0 is no form
+constexpr int kKinds = 7;       // ApplicationKind 1..7; 0 is no form
 constexpr int kMaxFields = 72;  // the largest field number of any kind
 constexpr int kPersonalFields = 16;
 constexpr int kSharedFields = 39;

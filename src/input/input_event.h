@@ -12,14 +12,6 @@ inline constexpr double kIdleSeconds = 60.0;
 // The pulsing colour steps at most this often.
 inline constexpr double kPulseSeconds = 0.15;
 
-struct InputReaderState {
-  int pulseLevel = 0;  // 1..8 once running
-  int pulseStep = 0;   // +1 or -1; 0 until the first call
-  // Monotonic seconds of the last pulse step; far in the past, so the first pulse comes at once.
-  double lastPulseTime = -1e9;
-  std::string lastResult;  // the name the previous call returned
-};
-
 // mode 0: nothing pulses; 1: attribute 9 pulses yellow (file list); 2: attribute 11 pulses red.
 // After a minute without input the heart monitor runs, MenuScreenState becomes 3 and the
 // previous call's name is returned again.

@@ -6,7 +6,7 @@
 
 #include "platform/hosts/headless_host.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra::testing {
 

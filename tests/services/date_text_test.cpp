@@ -1,11 +1,11 @@
-#include "menu/date_text.h"
+#include "services/date_text.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "menu_test_program.h"
+#include "support/menu_test_program.h"
 
 namespace kovra {
 namespace {
@@ -56,7 +56,7 @@ TEST(DateText, ReadsTheMachineDateAndPrintsNothing) {
   testing::MenuTestProgram run("");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   run.screen().locate(4, 7);
-  EXPECT_EQ(DateText(run.program), "Sun, Feb 26, 1995");
+  EXPECT_EQ(DateText(run.program.pc), "Sun, Feb 26, 1995");
   EXPECT_EQ(run.screen().cursorRow(), 4);
   EXPECT_EQ(run.screen().cursorCol(), 7);
   EXPECT_EQ(run.screen().readChar(1, 1), ' ');

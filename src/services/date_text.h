@@ -5,10 +5,12 @@
 
 namespace kovra {
 
-struct Program;
+namespace platform {
+class Machine;
+}
 
 // The machine's date as text; prints nothing.
-std::string DateText(Program& program);
+std::string DateText(platform::Machine& pc);
 
 // The text for a date given as "MM-DD-YYYY". The weekday formula leaves out the Gregorian
 // century rule, so it is right from 1 March 1900 to 28 February 2100.

@@ -1,7 +1,7 @@
-#include "menu/input_event.h"
+#include "input/input_event.h"
 
 #include "heart/heart_monitor.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace kovra {
 
@@ -105,7 +105,7 @@ std::string ReadInputEvent(Program& program, int mode) {
     const double now = pc.monotonicSeconds();
     if (MoreThan(now, start, kIdleSeconds)) {
       pc.mouseHide();
-      HeartMonitor(program);
+      HeartMonitor(pc);
       program.MenuScreenState = 3;
       return state.lastResult;
     }
