@@ -1,6 +1,5 @@
 #include "editor/navigate_fields.h"
 
-#include <algorithm>
 #include <string>
 
 #include "editor/enter_field_text.h"
@@ -41,7 +40,9 @@ bool formComplete(const Records& records, int kind) {
   return filled == records.FieldCount[kind];
 }
 
-// Shows the stored text of the field again on the cursor's row, over what was typed.
+// Prints the stored text of the field back over what was typed, on the cursor's row. Only the
+// stored text's own cells change: going up leaves the cells typed past its end, and the dots the
+// first key put there, on screen until the form is drawn again.
 void reprintStored(Program& program, int field) {
   auto& screen = program.pc.screen();
   const int kind = program.CurrentKind;
@@ -50,17 +51,6 @@ void reprintStored(Program& program, int field) {
   screen.setColor(kFieldTextColour);
   PrintWithinRow(program, program.records.FieldText[kind][field]);
   screen.setColor(kEchoColour);
-}
-
-// Going up stores nothing, so the field must show its stored text alone again: characters
-// typed past the stored text's end would otherwise stay on the screen as if they were kept.
-void restoreField(Program& program, int field) {
-  auto& screen = program.pc.screen();
-  const auto& layout = program.records.FieldLayout[program.CurrentKind][field];
-  screen.locate(screen.cursorRow(), layout[2] + 1);
-  screen.setColor(kFieldTextColour);
-  PrintWithinRow(program, std::string(size_t(std::max<int16_t>(layout[3], 0)), kPlaceholderDot));
-  reprintStored(program, field);
 }
 
 // The field under the pointer: its row, and its columns plus one to the right. The last match
@@ -109,7 +99,7 @@ void NavigateFields(Program& program) {
     const Outcome outcome = outcomeOf(text);
     if (outcome == Outcome::Quit) return;
     if (outcome == Outcome::Up) {
-      restoreField(program, field);
+      reprintStored(program, field);
       field = field - 1 == 0 ? count : field - 1;
       records.CurrentField[kind] = field;
       continue;

@@ -107,14 +107,16 @@ TEST(Moving, BackspaceAtTheStartGoesUpWithoutStoring) {
   EXPECT_EQ(nav.text(2), "");
 }
 
-TEST(Moving, UpShowsTheStoredTextAloneAgain) {
-  // Typed past the stored text's end, then Up: nothing is kept, and nothing typed stays in view.
+TEST(Moving, UpPrintsBackTheStoredTextOverWhatWasTyped) {
+  // Typed past the stored text's end, then Up: nothing is kept; the stored text is printed back
+  // in attribute 9 over the typed one, whose cells past it stay until the form is drawn again.
   Navigation nav("key Up\ntype Jonathan\nkey Up Esc");
   nav.text(1) = "Zed";
   nav.text(2) = "Jo";
   ASSERT_TRUE(nav.navigate());
   EXPECT_EQ(nav.text(2), "Jo");
-  EXPECT_EQ(nav.session.row(6).substr(12, 28), "Jo" + std::string(26, kDot));
+  EXPECT_EQ(nav.session.row(6).substr(12, 28), "Jonathan" + std::string(20, kDot));
+  EXPECT_EQ(nav.session.attrs(6).substr(12, 9), "99aaaaaaa");
 }
 
 TEST(Leaving, TheRightButtonLeavesWithoutStoring) {

@@ -141,7 +141,27 @@ TEST(HeadlessClock, AProgramThatStopsPollingIsStoppedNamingThePendingLine) {
   } catch (const HostAbort& abort) {
     EXPECT_EQ(abort.status, 3);
     EXPECT_NE(std::string(abort.what()).find("line 2: key b"), std::string::npos) << abort.what();
+    EXPECT_NE(std::string(abort.what()).find("(it was reading only the clock)"), std::string::npos)
+        << abort.what();
     EXPECT_NEAR(run.machine.clock().elapsedSeconds(), 600.0, 0.01);
+  }
+}
+
+TEST(HeadlessClock, AProgramWaitingOnAHeldButtonIsStoppedNamingTheButton) {
+  HeadlessRun run("mouse 5 5 right\nkey b\n");
+  run.machine.mouseReset();
+  run.machine.inkey();
+  try {
+    while (run.machine.mouseState().buttons != 0) {
+    }
+    ADD_FAILURE() << "released";
+  } catch (const HostAbort& abort) {
+    EXPECT_EQ(abort.status, 3);
+    EXPECT_NE(std::string(abort.what())
+                  .find("(it was reading only the mouse, the right button held down); "
+                        "pending script line 2: key b"),
+              std::string::npos)
+        << abort.what();
   }
 }
 
@@ -165,6 +185,23 @@ TEST(HeadlessMouse, AClickIsReleasedByAWaitForTheRelease) {
   int readsWhileDown = 1;
   while (run.machine.mouseState().buttons != 0) ++readsWhileDown;
   EXPECT_EQ(readsWhileDown, 1);
+}
+
+// While a held button keeps the program reading only the mouse, the mouse lines after it run
+// there; a key line still waits for a keyboard poll.
+TEST(HeadlessMouse, AHeldButtonIsLetGoWhileTheProgramReadsOnlyTheMouse) {
+  HeadlessRun run("mouse 5 5 left\nmouse 9 9 left\nmouse 9 9 none\nkey x\n");
+  run.machine.mouseReset();
+  EXPECT_EQ(run.machine.inkey(), "");  // the hold arrives at this poll
+  std::vector<MouseState> seen;
+  for (MouseState state{1, 5, 5}; state.buttons != 0;) {
+    state = run.machine.mouseState();
+    if (seen.empty() || !(seen.back() == state)) seen.push_back(state);
+  }
+  EXPECT_EQ(seen, (std::vector<MouseState>{{1, 5, 5}, {1, 9, 9}, {0, 9, 9}}));
+  for (int read = 0; read < 1000; ++read) run.machine.mouseState();
+  EXPECT_TRUE(run.machine.keyboard().empty());
+  EXPECT_EQ(run.machine.inkey(), "x");
 }
 
 TEST(HeadlessSound, LogsEveryToneAndPauseAsStartFrequencyAndDuration) {

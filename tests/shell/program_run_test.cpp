@@ -90,6 +90,17 @@ TEST(ProgramRun, ClosingByScriptEndRunsTheExitSequence) {
   EXPECT_EQ(run.out, kNotice);
 }
 
+// The menu waits for a held button to be let go; a script that never lets it go is stopped,
+// and the message says what the program was waiting on.
+TEST(ProgramRun, AButtonHeldToTheScriptsEndStopsTheRunNamingTheButton) {
+  auto run = RunKovraScript("key Space\nmouse 10 10 left\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("(it was reading only the mouse, the left button held down); pending "
+                         "script end (the script was used up)"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(ProgramRun, CommandLineAnswersAndRejects) {
   auto help = RunKovraArgs({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -40,10 +40,12 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options)
     : HeadlessHost(Script::load(options.script), options.soundLog) {}
 
 void HeadlessHost::sync(Machine& machine, SyncReason reason) {
-  checkWatchdog(machine);
+  checkWatchdog(machine, reason);
+  if (reason == SyncReason::MouseRead) runAtMouseWait(machine);
   if (reason != SyncReason::KeyboardPoll) return;
   const int64_t now = machine.clock().elapsedMicros();
   lastPollMicros_ = now;
+  mouseReadsSincePoll_ = 0;
   if (closed_) return;
 
   feedKeys(machine);
@@ -72,7 +74,45 @@ void HeadlessHost::tone(const ToneEvent& event) {
   std::fflush(soundLog_.get());  // complete at every moment, even if the run is stopped
 }
 
-void HeadlessHost::checkWatchdog(Machine& machine) const {
+void HeadlessHost::runAtMouseWait(Machine& machine) {
+  if (closed_ || ++mouseReadsSincePoll_ < kMouseWaitReads || !buttonsHeld(machine)) return;
+  if (!keys_.empty() || !machine.keyboard().empty()) return;
+  if (machine.clock().elapsedMicros() < waitUntilMicros_ || next_ >= script_.commands.size()) {
+    return;
+  }
+  const ScriptCommand& command = script_.commands[next_];
+  if (command.kind != ScriptCommandKind::Mouse && command.kind != ScriptCommandKind::Click &&
+      command.kind != ScriptCommandKind::Wait) {
+    return;
+  }
+  ++next_;
+  mouseReadsSincePoll_ = 0;  // each new state is read a while before the next line runs
+  run(machine, command);
+}
+
+bool HeadlessHost::buttonsHeld(Machine& machine) const {
+  return releaseButtons_ == 0 && machine.mouse().rawState().buttons != 0;
+}
+
+std::string HeadlessHost::waitingFor(Machine& machine, SyncReason reason) const {
+  static const char* const kButtons[] = {"", "the left button", "the right button", "both buttons"};
+  switch (reason) {
+    case SyncReason::MouseRead:
+      if (buttonsHeld(machine)) {
+        return std::string("it was reading only the mouse, ") +
+               kButtons[machine.mouse().rawState().buttons & 3] + " held down";
+      }
+      return "it was reading only the mouse";
+    case SyncReason::ClockRead:
+      return "it was reading only the clock";
+    case SyncReason::SoundWait:
+      return "it was waiting for its sounds to end";
+    default:
+      return "it was busy";
+  }
+}
+
+void HeadlessHost::checkWatchdog(Machine& machine, SyncReason reason) const {
   const int64_t now = machine.clock().elapsedMicros();
   if (closed_) {
     if (now - closedAtMicros_ > kWatchdogMicros) {
@@ -81,10 +121,9 @@ void HeadlessHost::checkWatchdog(Machine& machine) const {
     return;
   }
   if (now - lastPollMicros_ > kWatchdogMicros) {
-    throw HostAbort(3,
-                    "the program has not polled the keyboard for 10 minutes of virtual time; "
-                    "pending script " +
-                        pendingLine(machine));
+    throw HostAbort(3, "the program has not polled the keyboard for 10 minutes of virtual time (" +
+                           waitingFor(machine, reason) + "); pending script " +
+                           pendingLine(machine));
   }
 }
 

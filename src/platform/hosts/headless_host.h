@@ -26,6 +26,9 @@ class HeadlessHost : public Host {
  public:
   // A run stops when the program has not polled the keyboard for this long.
   static constexpr int64_t kWatchdogMicros = 10 * 60 * 1'000'000LL;
+  // While a `mouse` line holds a button, this many mouse reads in a row without a keyboard poll
+  // mean the program waits on the mouse alone, so the next mouse, click or wait line runs there.
+  static constexpr int kMouseWaitReads = 50;
 
   // Throws HostAbort when the sound log cannot be created.
   explicit HeadlessHost(Script script, const std::filesystem::path& soundLog = {});
@@ -38,7 +41,11 @@ class HeadlessHost : public Host {
   void present(Machine&) override {}
 
  private:
-  void checkWatchdog(Machine& machine) const;
+  void checkWatchdog(Machine& machine, SyncReason reason) const;
+  // At a mouse read: carries out the next line if the program waits on a held button.
+  void runAtMouseWait(Machine& machine);
+  bool buttonsHeld(Machine& machine) const;
+  std::string waitingFor(Machine& machine, SyncReason reason) const;
   void feedKeys(Machine& machine);
   // Carries out commands until one must wait for the program; false when the script is used up.
   bool runCommands(Machine& machine);
@@ -54,6 +61,7 @@ class HeadlessHost : public Host {
   int64_t waitUntilMicros_ = 0;
   int64_t lastPollMicros_ = 0;
   int releaseButtons_ = 0;  // buttons of a click, released once the program has seen them
+  int mouseReadsSincePoll_ = 0;
   bool closed_ = false;
   int64_t closedAtMicros_ = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog_{nullptr, std::fclose};
