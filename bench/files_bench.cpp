@@ -12,9 +12,9 @@
 #include "files/file_list.h"
 #include "files/load_applications.h"
 #include "files/save_applications.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 #include "program/program.h"
-#include "quiet_host.h"
 
 namespace kovra {
 namespace {
@@ -38,7 +38,7 @@ struct BenchProgram {
     fs::remove_all(dir, ignored);
   }
   fs::path dir;
-  QuietHost host;
+  platform::NullHost host;
   platform::Machine machine;
   Program program;
 };

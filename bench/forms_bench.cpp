@@ -6,9 +6,9 @@
 
 #include "editor/enter_field_text.h"
 #include "forms/position_forms.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 #include "program/program.h"
-#include "quiet_host.h"
 #include "records/field_layout.h"
 
 namespace kovra {
@@ -29,7 +29,7 @@ constexpr FormCase kForms[] = {
 
 void FilledForm(benchmark::State& state) {
   const FormCase& form = kForms[state.range(0)];
-  QuietHost host;
+  platform::NullHost host;
   platform::Machine machine(host, {});
   Program program(machine);
   program.CurrentKind = form.kind;
@@ -52,7 +52,7 @@ BENCHMARK(FilledForm)
     ->ReportAggregatesOnly(true);
 
 void AnimationFrameAndEcho(benchmark::State& state) {
-  QuietHost host;
+  platform::NullHost host;
   platform::Machine machine(host, {});
   Program program(machine);
   program.CurrentKind = kCoder;

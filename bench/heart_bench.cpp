@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "heart/monitor.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 #include "program/program.h"
-#include "quiet_host.h"
 
 namespace kovra {
 namespace {
@@ -19,7 +19,7 @@ struct MonitorProgram {
     heart::StartBeat(monitor);
     monitor.period = 1e9;  // the beat never ends here; the key ends the pass
   }
-  QuietHost host;
+  platform::NullHost host;
   platform::Machine machine;
   Program program;
   heart::Monitor monitor;

@@ -6,9 +6,9 @@
 #include "help/help_pages.h"
 #include "help/item_help.h"
 #include "menu/menu_table.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 #include "program/program.h"
-#include "quiet_host.h"
 
 namespace kovra {
 namespace {
@@ -21,7 +21,7 @@ struct MenuProgram {
   void pressKeys(int count) {
     for (int i = 0; i < count; ++i) machine.keyboard().press(platform::KeyPress::character('x'));
   }
-  QuietHost host;
+  platform::NullHost host;
   platform::Machine machine;
   Program program;
 };

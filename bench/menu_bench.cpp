@@ -5,21 +5,13 @@
 #include "menu/menu_screen.h"
 #include "menu/menu_table.h"
 #include "platform/clock.h"
-#include "platform/host.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 #include "program/program.h"
 
 namespace {
 
 using namespace kovra;
-
-// A host that only lets emulated time run: no input, no presenting, no sound.
-class IdleHost : public platform::Host {
- public:
-  void sync(platform::Machine&, platform::SyncReason) override {}
-  void tone(const platform::ToneEvent&) override {}
-  void present(platform::Machine&) override {}
-};
 
 struct MenuBench {
   MenuBench() : machine(host, options()), program(machine) {
@@ -32,7 +24,7 @@ struct MenuBench {
     o.start = {1995, 2, 26, 12, 0, 0};
     return o;
   }
-  IdleHost host;
+  platform::NullHost host;
   platform::Machine machine;
   Program program;
 };

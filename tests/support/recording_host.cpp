@@ -5,6 +5,7 @@ namespace kovra::testing {
 void RecordingHost::sync(platform::Machine& machine, platform::SyncReason reason) {
   ++syncCounts[size_t(reason)];
   if (onSync) onSync(machine, reason);
+  NullHost::sync(machine, reason);
 }
 
 void RecordingHost::mouseRead(platform::Machine& machine, const platform::MouseState& returned) {

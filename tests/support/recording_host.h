@@ -1,17 +1,17 @@
-// A host for tests: it records every tone and sync and does nothing else. A test can hook the
-// sync (to deliver keys at a poll, say) and the mouse read.
+// A host for tests: the null host, recording every tone and sync. A test can queue keys, or hook
+// the sync (to deliver keys at a poll, say) and the mouse read.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/hosts/null_host.h"
 #include "platform/machine.h"
 
 namespace kovra::testing {
 
-class RecordingHost : public platform::Host {
+class RecordingHost : public platform::NullHost {
  public:
   void sync(platform::Machine& machine, platform::SyncReason reason) override;
   void mouseRead(platform::Machine& machine, const platform::MouseState& returned) override;
