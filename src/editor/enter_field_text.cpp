@@ -94,7 +94,7 @@ uint32_t rgb(int red, int green, int blue) {
 
 }  // namespace
 
-void AnimateCursor(Program& program, int paletteFlag) {
+void AnimateCursor(Program& program, bool pulsePalette) {
   AnimationState& state = program.animation;
   auto& pc = program.pc;
   auto& screen = pc.screen();
@@ -127,7 +127,7 @@ void AnimateCursor(Program& program, int paletteFlag) {
   screen.setColor(v);
 
   if (v % 2 == 0) bounce(state.textLevel, state.textStep);
-  if (paletteFlag == 1) {
+  if (pulsePalette) {
     const int g = state.textLevel;
     screen.setPalette(9, rgb(2 * g + 31, 2 * g + 31, 0));
     screen.setPalette(10, rgb(4 * g + 16, 4 * g + 16, 0));
@@ -139,7 +139,7 @@ void AnimateCursor(Program& program, int paletteFlag) {
   screen.locate(state.row, state.column);
 }
 
-std::string EnterFieldText(Program& program, const std::string& initialText, int firstEntry,
+std::string EnterFieldText(Program& program, const std::string& initialText, bool firstEntry,
                            int width) {
   auto& pc = program.pc;
   auto& screen = pc.screen();
@@ -166,7 +166,7 @@ std::string EnterFieldText(Program& program, const std::string& initialText, int
     key.clear();
     while (key.empty()) {
       key = pc.inkey();
-      if (program.KeyClick == 1) playKeySound(program, key);
+      if (program.KeyClick) playKeySound(program, key);
       if (isKey(key, kTab)) key = std::string(1, kEnter);
       if (isKey(key, kCtrlG)) {
         key.clear();
@@ -206,8 +206,8 @@ std::string EnterFieldText(Program& program, const std::string& initialText, int
 
     if (isTypable(key) && int(typed.size()) < width) {
       typed += key;
-      if (program.KeyClick == 1) PlayTypedClick(program);
-      if (typed.size() == 1 && firstEntry == 1) blankField(program);
+      if (program.KeyClick) PlayTypedClick(program);
+      if (typed.size() == 1 && firstEntry) blankField(program);
       screen.print(key, false);
       program.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
     }

@@ -14,11 +14,11 @@ constexpr char kEntryClick = 26;  // the entry was ended by a left click
 
 // Reads one field's text at the cursor, at most `width` characters. The result is the typed text,
 // followed by ESC "U" (Up, or Backspace on an empty entry), ESC "Q" (ESC) or character 26 (left
-// click). With firstEntry 1 the first typed character blanks the rest of the field.
-std::string EnterFieldText(Program& program, const std::string& initialText, int firstEntry,
+// click). With firstEntry the first typed character blanks the rest of the field.
+std::string EnterFieldText(Program& program, const std::string& initialText, bool firstEntry,
                            int width);
 
-// One frame of the waiting animation at the cursor; with paletteFlag 1 attributes 9 and 10 pulse.
-void AnimateCursor(Program& program, int paletteFlag);
+// One frame of the waiting animation at the cursor; with pulsePalette attributes 9 and 10 pulse.
+void AnimateCursor(Program& program, bool pulsePalette);
 
 }  // namespace kovra

@@ -94,7 +94,7 @@ void NavigateFields(Program& program) {
     }
     const auto& layout = records.FieldLayout[kind][field];
     screen.locate(layout[1] + 1, layout[2] + 1);
-    std::string text = EnterFieldText(program, "", 1, layout[3]);
+    std::string text = EnterFieldText(program, "", true, layout[3]);
 
     const Outcome outcome = outcomeOf(text);
     if (outcome == Outcome::Quit) return;
@@ -117,7 +117,7 @@ void NavigateFields(Program& program) {
     if (text.empty()) text = records.FieldText[kind][field];
     records.FieldText[kind][field] = text;
     reprintStored(program, field);
-    if (program.TransferPersonal == 1) TransferPersonalText(records, kind, field, text);
+    if (program.TransferPersonal) TransferPersonalText(records, kind, field, text);
 
     if (clicked) {
       selectByMouse = true;

@@ -14,7 +14,6 @@ namespace {
 using platform::ScreenMode;
 
 constexpr int kFileListPulseMode = 1;  // the reader pulses attribute 9, the selected entry
-constexpr int kHeartMonitorRan = 3;    // MenuScreenState after the idle display took the screen
 constexpr int kEntryRowOffset = 3;     // entry n lies on the pointer's zero-based row n + 3
 constexpr int kEntryLeadDots = 11;
 constexpr uint32_t kRed = 63;
@@ -144,10 +143,10 @@ std::optional<std::string> ChooseApplicationFile(Program& program) {
   DrawFileListEntries(program, list);
   for (;;) {
     const std::string key = ReadInputEvent(program, kFileListPulseMode);
-    if (program.MenuScreenState == kHeartMonitorRan) {
+    if (program.MenuScreenState == MenuRedraw::AfterMonitor) {
       // The idle display left text mode behind, and its name is no event: build the list
       // screen again in full and wait for a real one.
-      program.MenuScreenState = 0;
+      program.MenuScreenState = MenuRedraw::Full;
       DrawFileListScreen(program);
       DrawFileListEntries(program, list);
       continue;

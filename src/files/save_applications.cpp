@@ -54,7 +54,7 @@ bool failSave(Program& program) {
 bool SaveApplications(Program& program) {
   // With nothing applied for there is nothing to write, and the previous file must stay.
   if ((program.AppliedFor & kAllApplicationBits) == 0) {
-    program.Saved = 1;
+    program.Saved = true;
     return true;
   }
   FileSystem& files = program.pc.files();
@@ -73,7 +73,7 @@ bool SaveApplications(Program& program) {
   }
   program.LastFileName = name;
   ClearSingleSpaceFields(program.records, program.AppliedFor);
-  program.Saved = 1;
+  program.Saved = true;
   return true;
 }
 

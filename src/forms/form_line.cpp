@@ -51,7 +51,7 @@ void FormLine(Program& program, std::string_view text) {
   }
   state.width = state.column > 40 ? 37 : 38;
   if (!text.empty() && text.front() == kEsc) {
-    state.highlight = 1;
+    state.highlight = true;
     text.remove_prefix(1);
   }
   state.lineBuffer.assign(text);
@@ -59,13 +59,13 @@ void FormLine(Program& program, std::string_view text) {
     state.lineBuffer.append(state.width - text.size(), kPlaceholderDot);
 
   auto& screen = program.pc.screen();
-  screen.setColor(state.highlight == 1 ? kHighlightColour : state.colour);
+  screen.setColor(state.highlight ? kHighlightColour : state.colour);
   screen.locate(state.row, state.column);
   screen.print(state.lineBuffer, false);
 
   advanceColour(state);
   state.row += 1;
-  state.highlight = 0;
+  state.highlight = false;
 }
 
 void CenterText(Program& program, std::string_view text) {

@@ -106,7 +106,7 @@ std::string ReadInputEvent(Program& program, int mode) {
     if (MoreThan(now, start, kIdleSeconds)) {
       pc.mouseHide();
       HeartMonitor(pc);
-      program.MenuScreenState = 3;
+      program.MenuScreenState = MenuRedraw::AfterMonitor;
       return state.lastResult;
     }
     if (mouse.buttons == 2) mouseName = "RBUTTON";

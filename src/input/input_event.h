@@ -13,7 +13,7 @@ inline constexpr double kIdleSeconds = 60.0;
 inline constexpr double kPulseSeconds = 0.15;
 
 // mode 0: nothing pulses; 1: attribute 9 pulses yellow (file list); 2: attribute 11 pulses red.
-// After a minute without input the heart monitor runs, MenuScreenState becomes 3 and the
+// After a minute without input the heart monitor runs, MenuScreenState becomes AfterMonitor and the
 // previous call's name is returned again.
 std::string ReadInputEvent(Program& program, int mode);
 

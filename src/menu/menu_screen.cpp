@@ -103,15 +103,15 @@ void DrawLight(platform::Screen& screen, const Rect& light, bool on) {
 }
 
 // Hides the pointer and draws the whole screen, or only the lights when the command loop left
-// the screen standing (MenuScreenState 1); the highlight starts on the first button.
+// the screen standing (MenuRedraw::LightsOnly); the highlight starts on the first button.
 void EnterMenuScreen(Program& program) {
   platform::Machine& pc = program.pc;
   pc.mouseHide();
-  if (program.MenuScreenState == 1) {
-    program.MenuScreenState = 0;
+  if (program.MenuScreenState == MenuRedraw::LightsOnly) {
+    program.MenuScreenState = MenuRedraw::Full;
     pc.mouseShow();
   } else {
-    program.MenuScreenState = 0;
+    program.MenuScreenState = MenuRedraw::Full;
     DrawMenuScreen(program);
   }
   DrawMenuLights(program);
@@ -192,9 +192,9 @@ void DrawMenuLights(Program& program) {
     const bool applied = (program.AppliedFor & (1 << (b - kFirstPositionButton))) != 0;
     DrawLight(screen, {128 * q - 14, 80 * r + 15, 128 * q + 1, 80 * r + 20}, applied);
   }
-  DrawLight(screen, {500, 256, 514, 260}, program.KeyClick == 1);
-  DrawLight(screen, {115, 336, 129, 340}, program.TransferPersonal == 1);
-  DrawLight(screen, {373, 96, 387, 100}, program.Saved == 1);
+  DrawLight(screen, {500, 256, 514, 260}, program.KeyClick);
+  DrawLight(screen, {115, 336, 129, 340}, program.TransferPersonal);
+  DrawLight(screen, {373, 96, 387, 100}, program.Saved);
 }
 
 // The labels in table order, four to a row from text row 6 and column 12; the highlighted one
@@ -232,7 +232,7 @@ void MenuScreen(Program& program) {
   while (event != "LBUTTON" && event != "RBUTTON") {
     DrawMenuLabels(program);
     event = ReadInputEvent(program, vars.HighlightRow < kExitRow ? 0 : 2);
-    if (program.MenuScreenState == 3) {  // the heart monitor had the screen
+    if (program.MenuScreenState == MenuRedraw::AfterMonitor) {  // the heart monitor had the screen
       EnterMenuScreen(program);
       event.clear();
       continue;

@@ -11,7 +11,7 @@ struct FormLineState {
   int colour = 0;          // attribute of the next line, cycling 1..8
   int colourStep = 0;      // +1 or -1
   int width = 0;           // the length lines are padded to
-  int highlight = 0;       // 1 while a highlighted line is printed
+  bool highlight = false;  // while a highlighted line is printed
   std::string lineBuffer;  // the padded text last printed
 };
 

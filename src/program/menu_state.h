@@ -15,6 +15,13 @@ struct MenuTables {
   int itemCount(int menu) const;  // element (menu, 0) of MenuItem, converted back
 };
 
+// What the menu screen draws when it is entered next.
+enum class MenuRedraw {
+  Full = 0,          // everything
+  LightsOnly = 1,    // the screen still stands after an option command: only the lights
+  AfterMonitor = 3,  // the heart monitor had the screen: everything, at once
+};
+
 struct MenuScreenVars {
   int HighlightColumn = 0;  // 1..4
   int HighlightRow = 0;     // 1..5, 5 is the Exit sign

@@ -20,14 +20,13 @@ struct Program {
 
   platform::Machine& pc;
 
-  // Shell flags, 1 = on.
-  int Saved = 1;
-  int TransferPersonal = 1;
-  int KeyClick = 0;
-  int AppliedFor = 0;
+  bool Saved = true;
+  bool TransferPersonal = true;
+  bool KeyClick = false;
+  int AppliedFor = 0;  // one bit per application filled in
   int CurrentKind = kNoForm;
-  int MenuScreenState = 0;  // 0 full redraw, 1 lights only, 3 redraw at once (after the monitor)
-  int QuitRequested = 0;
+  MenuRedraw MenuScreenState = MenuRedraw::Full;
+  bool QuitRequested = false;
   std::array<int, 4> MenuChoice{};  // 1 menu, 2 item, 3 help request (-1)
 
   Records records;

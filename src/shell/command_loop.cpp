@@ -39,7 +39,7 @@ constexpr std::array<ApplicationCommand, 7> kApplicationCommands = {{
 }};
 
 void FillInApplication(Program& program, const ApplicationCommand& form) {
-  program.Saved = 0;
+  program.Saved = false;
   program.CurrentKind = form.kind;
   LoadFieldLayout(program, form.block);
   form.drawForm(program);
@@ -62,13 +62,13 @@ void ClearAllEntries(Program& program) {
 void StartProgram(Program& program) {
   program.MenuChoice = {};
   program.pc.mouseReset();  // the button count is not used; without a driver the mouse reads 0
-  program.TransferPersonal = 1;
+  program.TransferPersonal = true;
   LoadMenuTable(program);
 }
 
 void CarryOutCommand(Program& program, const std::string& command) {
   if (command == "QUIT") {
-    program.QuitRequested = 1;
+    program.QuitRequested = true;
     return;
   }
   for (const auto& form : kApplicationCommands) {
@@ -78,24 +78,24 @@ void CarryOutCommand(Program& program, const std::string& command) {
     }
   }
   if (command == "XFER PERS.") {
-    program.TransferPersonal ^= 1;
-    program.MenuScreenState = 1;
+    program.TransferPersonal = !program.TransferPersonal;
+    program.MenuScreenState = MenuRedraw::LightsOnly;
   } else if (command == "CLICK") {
-    program.KeyClick ^= 1;
-    program.MenuScreenState = 1;
+    program.KeyClick = !program.KeyClick;
+    program.MenuScreenState = MenuRedraw::LightsOnly;
   } else if (command == "SAVEIT") {
     // A save that failed keeps the Save light as it was.
     const bool saved = SaveApplications(program);
-    program.MenuScreenState = 1;
-    if (saved) program.Saved = 1;
+    program.MenuScreenState = MenuRedraw::LightsOnly;
+    if (saved) program.Saved = true;
   } else if (command == "READ") {
     // The file list is made by the program itself, so there is no listing file to remove.
     LoadApplications(program);
-    program.Saved = 1;
+    program.Saved = true;
   } else if (command == "NEW") {
-    program.MenuScreenState = 1;
+    program.MenuScreenState = MenuRedraw::LightsOnly;
     ClearAllEntries(program);
-    program.Saved = 1;
+    program.Saved = true;
   } else if (command == "NAV") {
     NavigationHelp(program);
   } else if (command == "ENTER") {
@@ -104,12 +104,12 @@ void CarryOutCommand(Program& program, const std::string& command) {
     AboutBox(program);
   } else if (command == "CSELECT") {
     program.AppliedFor = 0;
-    program.MenuScreenState = 1;
+    program.MenuScreenState = MenuRedraw::LightsOnly;
   }
 }
 
 void RunCommandLoop(Program& program) {
-  while (program.QuitRequested != 1) {
+  while (!program.QuitRequested) {
     MenuScreen(program);
     const int menu = program.MenuChoice[1];
     const int item = program.MenuChoice[2];

@@ -172,7 +172,7 @@ TEST_F(SaveTest, TheSaveCommandLightsTheSaveLightOnlyWhenTheFileIsWritten) {
   faults().failAt(FileOp::Rename, 1);
   CarryOutCommand(program, "SAVEIT");
   EXPECT_EQ(program.Saved, 0);
-  EXPECT_EQ(program.MenuScreenState, 1);
+  EXPECT_EQ(program.MenuScreenState, MenuRedraw::LightsOnly);
   EXPECT_EQ(files(), Names{});
   CarryOutCommand(program, "SAVEIT");
   EXPECT_EQ(program.Saved, 1);

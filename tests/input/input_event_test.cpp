@@ -205,9 +205,9 @@ TEST(ReadInputEvent, AMinuteIdleRunsTheMonitorAndReturnsThePreviousName) {
   MenuTestProgram run("key Down\nwait 59.9\nkey a\nwait 61\nkey b\n");
   EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
   EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");  // every event restarts the minute
-  EXPECT_EQ(run.program.MenuScreenState, 0);
+  EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::Full);
   EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");
-  EXPECT_EQ(run.program.MenuScreenState, 3);
+  EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::AfterMonitor);
 }
 
 // A wait that began half a minute before midnight still times out a minute later, and the
@@ -219,7 +219,7 @@ TEST(ReadInputEvent, IdleLimitAndPulseRunOnAcrossMidnight) {
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   const double start = run.machine.monotonicSeconds();
   ReadInputEvent(run.program, 2);
-  EXPECT_EQ(run.program.MenuScreenState, 3);
+  EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::AfterMonitor);
   EXPECT_LT(run.machine.timer(), 60.0);  // the time of day has wrapped
   EXPECT_GT(run.program.inputReader.lastPulseTime - start, 59.8);
 }

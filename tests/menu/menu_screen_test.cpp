@@ -311,14 +311,14 @@ TEST(MenuScreen, StateOneRefreshesOnlyTheLights) {
   MenuRun run("key Esc\nkey Esc\n");
   run.choose();
   run.screen().pset(600, 300, 3);
-  run.program.MenuScreenState = 1;
+  run.program.MenuScreenState = MenuRedraw::LightsOnly;
   run.program.AppliedFor = 2;
   run.program.Saved = 0;
   run.choose();
   EXPECT_EQ(run.pixel(600, 300), 3);
   EXPECT_EQ(run.pixel(120, 177), 12);  // Coder light (button 5)
   EXPECT_EQ(run.pixel(380, 98), 13);   // Save light
-  EXPECT_EQ(run.program.MenuScreenState, 0);
+  EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::Full);
   EXPECT_EQ(run.program.menuScreen.backdropStyle, 3);
 }
 
@@ -326,7 +326,7 @@ TEST(MenuScreen, RedrawsInFullAfterTheHeartMonitor) {
   MenuRun run("wait 61\nkey x\nkey Enter\n");
   EXPECT_EQ(run.choose(), (Choice{0, 1, 1, 0}));
   EXPECT_EQ(run.program.menuScreen.backdropStyle, 4);  // two full redraws: rings, then bands
-  EXPECT_EQ(run.program.MenuScreenState, 0);
+  EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::Full);
   EXPECT_EQ(run.text(6, 12, 4), "New ");
   EXPECT_EQ(run.pixel(620, 470), Shade(470));
 }

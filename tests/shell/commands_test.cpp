@@ -76,7 +76,7 @@ TEST(Commands, NewEmptiesEveryFormUpToItsCountAndNothingElse) {
   EXPECT_EQ(p.program.Saved, 1);
   EXPECT_EQ(p.program.KeyClick, 1);
   EXPECT_EQ(p.program.TransferPersonal, 0);
-  EXPECT_EQ(p.program.MenuScreenState, 1);
+  EXPECT_EQ(p.program.MenuScreenState, MenuRedraw::LightsOnly);
 }
 
 TEST(Commands, ClearForgetsThePositionsButKeepsTheTexts) {
@@ -86,7 +86,7 @@ TEST(Commands, ClearForgetsThePositionsButKeepsTheTexts) {
   CarryOutCommand(p.program, "CSELECT");
   EXPECT_EQ(p.program.AppliedFor, 0);
   EXPECT_EQ(p.program.records.FieldText[kCoder][3], "12 Elm St");
-  EXPECT_EQ(p.program.MenuScreenState, 1);
+  EXPECT_EQ(p.program.MenuScreenState, MenuRedraw::LightsOnly);
 }
 
 TEST(Commands, MenuLightsShowClearAndNew) {
