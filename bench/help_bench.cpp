@@ -35,18 +35,18 @@ void BM_ItemHelpPage(benchmark::State& state) {
   const auto& item = kItems[state.range(0)];
   for (auto _ : state) {
     rig.pressKeys(1);
-    ItemHelp(rig.program, item[0], item[1]);
+    ItemHelp(rig.program.pc, rig.program.menu, item[0], item[1]);
   }
   state.SetLabel(rig.program.menu.MenuCommand[item[0]][item[1]]);
 }
 BENCHMARK(BM_ItemHelpPage)->DenseRange(0, std::size(kItems) - 1)->Unit(benchmark::kMicrosecond);
 
-template <void (*Show)(Program&), int Pages>
+template <void (*Show)(platform::Machine&), int Pages>
 void BM_HelpPages(benchmark::State& state) {
   MenuProgram rig;
   for (auto _ : state) {
     rig.pressKeys(Pages);
-    Show(rig.program);
+    Show(rig.machine);
   }
   // One iteration shows every page: the time per page is the figure to compare.
   state.counters["per_page"] =
@@ -64,7 +64,7 @@ void BM_AboutBox(benchmark::State& state) {
   MenuProgram rig;
   for (auto _ : state) {
     rig.pressKeys(1);
-    AboutBox(rig.program);
+    AboutBox(rig.program.pc, rig.program.boxState);
   }
 }
 BENCHMARK(BM_AboutBox)->Unit(benchmark::kMicrosecond);

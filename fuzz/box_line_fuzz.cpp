@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screen.locate(12, 33);
   for (std::string_view markup : fuzz::Lines(data, size)) {
     const int row = screen.cursorRow(), col = screen.cursorCol();
-    BoxLine(rig.program, markup);
+    BoxLine(rig.program.pc.screen(), rig.program.boxState, markup);
     FUZZ_EXPECT(screen.cursorRow() == row && screen.cursorCol() == col);
     FUZZ_EXPECT(screen.mode() == platform::ScreenMode::Text80x25);
     FUZZ_EXPECT(screen.foreground() == 0);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(screen.cursorRow() >= 1 && screen.cursorRow() <= 30);
     FUZZ_EXPECT(screen.cursorCol() >= 1 && screen.cursorCol() <= 80);
   }
-  CenterText(rig.program, state.lineBuffer);
+  CenterText(rig.program.pc.screen(), state.lineBuffer);
   FUZZ_EXPECT(screen.cursorCol() >= 1 && screen.cursorCol() <= 80);
   return 0;
 }

@@ -32,13 +32,13 @@ double frameClock(Program& program) {
          platform::kTickSeconds;
 }
 
-void playKeySound(Program& program, const std::string& key) {
+void PlayKeySound(platform::Machine& pc, const std::string& key) {
   if (isKey(key, 27)) {
-    PlayEscWarble(program);
+    PlayEscWarble(pc);
   } else if (isKey(key, kBackspace)) {
-    PlayBackspaceClick(program);
+    PlayBackspaceClick(pc);
   } else if (isKey(key, kTab) || isKey(key, kEnter)) {
-    PlayEnterSweep(program);
+    PlayEnterSweep(pc);
   }
 }
 
@@ -166,15 +166,15 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
     key.clear();
     while (key.empty()) {
       key = pc.inkey();
-      if (program.KeyClick) playKeySound(program, key);
+      if (program.KeyClick) PlayKeySound(program.pc, key);
       if (isKey(key, kTab)) key = std::string(1, kEnter);
       if (isKey(key, kCtrlG)) {
         key.clear();
-        PlayCtrlGTune(program);
+        PlayCtrlGTune(program.pc);
       }
       if (isKey(key, kCtrlZ)) {
         key.clear();
-        PlayCtrlZTune(program);
+        PlayCtrlZTune(program.pc);
       }
       const platform::MouseState mouse = pc.mouseState();
       if (mouse.buttons == 2) return finish();
@@ -206,7 +206,7 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
 
     if (isTypable(key) && int(typed.size()) < width) {
       typed += key;
-      if (program.KeyClick) PlayTypedClick(program);
+      if (program.KeyClick) PlayTypedClick(program.pc);
       if (typed.size() == 1 && firstEntry) blankField(program);
       screen.print(key, false);
       program.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
@@ -217,10 +217,10 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
         typed = {kEntryEsc, 'U'};
         return finish();
       }
-      DotLeft(program);
+      DotLeft(program.pc.screen());
       screen.print("\xFA\xFA", false);
-      DotLeft(program);
-      DotLeft(program);
+      DotLeft(program.pc.screen());
+      DotLeft(program.pc.screen());
       typed.pop_back();
     }
 

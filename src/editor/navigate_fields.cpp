@@ -49,7 +49,7 @@ void reprintStored(Program& program, int field) {
   const auto& layout = program.records.FieldLayout[kind][field];
   screen.locate(screen.cursorRow(), layout[2] + 1);
   screen.setColor(kFieldTextColour);
-  PrintWithinRow(program, program.records.FieldText[kind][field]);
+  PrintWithinRow(program.pc.screen(), program.records.FieldText[kind][field]);
   screen.setColor(kEchoColour);
 }
 

@@ -133,7 +133,7 @@ void DrawFileListEntries(Program& program, FileListState& list) {
   platform::Screen& screen = program.pc.screen();
   screen.setColor(1);
   screen.locate(2, 1);
-  CenterText(program, kTitle);
+  CenterText(program.pc.screen(), kTitle);
 }
 
 std::optional<std::string> ChooseApplicationFile(Program& program) {

@@ -68,16 +68,14 @@ void FormLine(Program& program, std::string_view text) {
   state.highlight = false;
 }
 
-void CenterText(Program& program, std::string_view text) {
-  auto& screen = program.pc.screen();
+void CenterText(platform::Screen& screen, std::string_view text) {
   // Halves go to the even neighbour, as the run-time rounds.
   const int column = int(std::nearbyint(40.0 - double(text.size()) / 2.0));
   screen.locate(screen.cursorRow(), column);
   screen.print(text, true);
 }
 
-void DotLeft(Program& program) {
-  auto& screen = program.pc.screen();
+void DotLeft(platform::Screen& screen) {
   const int row = screen.cursorRow();
   const int column = screen.cursorCol();
   if (column <= 1 || column > kScreenColumns) return;
@@ -86,8 +84,7 @@ void DotLeft(Program& program) {
   screen.locate(row, column - 1);
 }
 
-void PrintWithinRow(Program& program, std::string_view text) {
-  auto& screen = program.pc.screen();
+void PrintWithinRow(platform::Screen& screen, std::string_view text) {
   const int room = kScreenColumns - screen.cursorCol() + 1;
   if (room <= 0) return;
   screen.print(text.substr(0, size_t(room)), false);

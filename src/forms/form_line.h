@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace kovra::platform {
+class Screen;
+}
+
 namespace kovra {
 
 struct Program;
@@ -18,13 +22,13 @@ constexpr char kPlaceholderDot = '\xFA';
 void FormLine(Program& program, std::string_view text);
 
 // Prints the text centred on the cursor's row in the current colour and ends the line.
-void CenterText(Program& program, std::string_view text);
+void CenterText(platform::Screen& screen, std::string_view text);
 
 // Turns the cell left of the cursor back into a placeholder dot and leaves the cursor on it.
-void DotLeft(Program& program);
+void DotLeft(platform::Screen& screen);
 
 // Prints at the cursor only as much of the text as fits on the row; a text loaded from a file may
 // be longer than its field and must neither wrap nor scroll the form.
-void PrintWithinRow(Program& program, std::string_view text);
+void PrintWithinRow(platform::Screen& screen, std::string_view text);
 
 }  // namespace kovra

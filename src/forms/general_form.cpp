@@ -157,7 +157,7 @@ void DrawGeneralForm(Program& program) {
   screen.setColor(1);
   screen.locate(2, 1);
   pc.mouseReset();
-  CenterText(program, "\xFA\xF9KoVRA Application\xF9\xFA");
+  CenterText(program.pc.screen(), "\xFA\xF9KoVRA Application\xF9\xFA");
 
   printCaptions(program, kBoardCaptions);
   printCaptions(program, kAffiliationCaptions);

@@ -163,7 +163,7 @@ void printFieldTexts(Program& program) {
   for (int field = 1; field <= records.FieldCount[kind]; ++field) {
     const auto& layout = records.FieldLayout[kind][field];
     screen.locate(layout[1] + 1, layout[2] + 1);
-    PrintWithinRow(program, records.FieldText[kind][field]);
+    PrintWithinRow(program.pc.screen(), records.FieldText[kind][field]);
   }
 }
 
@@ -173,7 +173,7 @@ void drawPositionForm(Program& program, const PositionForm& form) {
 
   screen.locate(kTitleRow, 1);
   screen.setColor(kTitleColour);
-  CenterText(program, form.title);
+  CenterText(program.pc.screen(), form.title);
 
   if (form.showPointer) program.pc.mouseShow();
 

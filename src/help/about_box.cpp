@@ -4,7 +4,7 @@
 
 #include "help/box_line.h"
 #include "help/key_wait.h"
-#include "program/program.h"
+#include "platform/machine.h"
 
 namespace kovra {
 
@@ -15,10 +15,10 @@ constexpr std::string_view kVersionText = "1.7";
 
 }  // namespace
 
-void AboutBox(Program& program) {
-  auto& screen = program.pc.screen();
+void AboutBox(platform::Machine& pc, BoxState& box) {
+  auto& screen = pc.screen();
   screen.setMode(platform::ScreenMode::Text80x25);
-  program.pc.mouseHide();
+  pc.mouseHide();
   screen.cls();
 
   const std::string thanks = "For help with version " + std::string(kVersionText) + "!";
@@ -43,13 +43,13 @@ void AboutBox(Program& program) {
            std::string_view("100% Original Code...  Always"),
            std::string_view("_3-==Marrow==-"),
        }) {
-    BoxLine(program, markup);
+    BoxLine(screen, box, markup);
   }
 
   screen.setColor(7, 0);
-  WaitForAnyKey(program.pc);
+  WaitForAnyKey(pc);
   screen.cls();
-  program.pc.mouseShow();
+  pc.mouseShow();
 }
 
 }  // namespace kovra

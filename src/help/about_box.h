@@ -1,10 +1,14 @@
 // The framed about box in text mode.
 #pragma once
 
+#include "program/box_state.h"
+
+namespace kovra::platform {
+class Machine;
+}
+
 namespace kovra {
 
-struct Program;
-
-void AboutBox(Program& program);
+void AboutBox(platform::Machine& pc, BoxState& box);
 
 }  // namespace kovra

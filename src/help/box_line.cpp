@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "program/program.h"
 
 namespace kovra {
 
@@ -163,10 +162,6 @@ void BoxLine(platform::Screen& screen, BoxState& state, std::string_view markup)
   // The bottom border stays where the next line would go.
   if (bottom) PrintBorder(screen, state, width, kBottomLeft, kBottomRight);
   screen.locate(cursorRow, cursorCol);
-}
-
-void BoxLine(Program& program, std::string_view markup) {
-  BoxLine(program.pc.screen(), program.boxState, markup);
 }
 
 }  // namespace kovra

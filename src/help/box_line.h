@@ -19,11 +19,7 @@ class Screen;
 
 namespace kovra {
 
-struct Program;
-
 // Draws one markup string in black on light grey and puts the cursor back where it was.
 void BoxLine(platform::Screen& screen, BoxState& state, std::string_view markup);
-// The same on the program's screen and its box state.
-void BoxLine(Program& program, std::string_view markup);
 
 }  // namespace kovra

@@ -1,11 +1,13 @@
 // The two paged help texts: navigation and entering data.
 #pragma once
 
+namespace kovra::platform {
+class Machine;
+}
+
 namespace kovra {
 
-struct Program;
-
-void NavigationHelp(Program& program);
-void EnteringDataHelp(Program& program);
+void NavigationHelp(platform::Machine& pc);
+void EnteringDataHelp(platform::Machine& pc);
 
 }  // namespace kovra

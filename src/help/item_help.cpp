@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "help/key_wait.h"
-#include "program/program.h"
+#include "platform/machine.h"
 
 namespace kovra {
 
@@ -115,10 +115,9 @@ const std::vector<std::string_view>& HelpLinesFor(std::string_view commandCode) 
 
 }  // namespace
 
-void ItemHelp(Program& program, int menu, int item) {
-  auto& screen = program.pc.screen();
-  const MenuTables& tables = program.menu;
-  program.pc.mouseHide();
+void ItemHelp(platform::Machine& pc, const MenuTables& tables, int menu, int item) {
+  auto& screen = pc.screen();
+  pc.mouseHide();
   screen.cls();
   screen.print("");
   screen.print("Menu used:" + TableEntry(tables.MenuTitle, menu));
@@ -128,7 +127,7 @@ void ItemHelp(Program& program, int menu, int item) {
   }
   screen.print("");
   screen.print("Press any key to return to menu.");
-  WaitForAnyKey(program.pc);
+  WaitForAnyKey(pc);
   screen.cls();
 }
 

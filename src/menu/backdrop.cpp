@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "program/program.h"
+#include "platform/machine.h"
 
 namespace kovra {
 
@@ -84,17 +84,17 @@ void DrawBands(platform::Screen& screen) {
 
 }  // namespace
 
-void DrawBackdrop(Program& program, double figureSeconds) {
-  int& style = program.menuScreen.backdropStyle;
+void DrawBackdrop(platform::Machine& pc, MenuScreenVars& vars, double figureSeconds) {
+  int& style = vars.backdropStyle;
   style += 1;
   if (style == 5) style = -2;
 
   if (style < 3) {
-    DrawRandomFigures(program.pc, style, figureSeconds);
+    DrawRandomFigures(pc, style, figureSeconds);
   } else if (style == 3) {
-    DrawRings(program.pc.screen());
+    DrawRings(pc.screen());
   } else {
-    DrawBands(program.pc.screen());
+    DrawBands(pc.screen());
   }
 }
 

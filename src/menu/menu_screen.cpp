@@ -177,7 +177,7 @@ void DrawMenuScreen(Program& program, double figureSeconds) {
   screen.setPalette(kInk, Rgb(0, 0, 0));
   screen.fillBox(0, 0, 640, 480, kInk);
   SetMenuPalette(screen);
-  DrawBackdrop(program, figureSeconds);
+  DrawBackdrop(program.pc, program.menuScreen, figureSeconds);
   DrawTitle(program);
   DrawRaisedPanel(screen, 81, 381, 554, 433);
   DrawButtons(screen);

@@ -97,11 +97,11 @@ void CarryOutCommand(Program& program, const std::string& command) {
     ClearAllEntries(program);
     program.Saved = true;
   } else if (command == "NAV") {
-    NavigationHelp(program);
+    NavigationHelp(program.pc);
   } else if (command == "ENTER") {
-    EnteringDataHelp(program);
+    EnteringDataHelp(program.pc);
   } else if (command == "ABOUT") {
-    AboutBox(program);
+    AboutBox(program.pc, program.boxState);
   } else if (command == "CSELECT") {
     program.AppliedFor = 0;
     program.MenuScreenState = MenuRedraw::LightsOnly;
@@ -114,7 +114,7 @@ void RunCommandLoop(Program& program) {
     const int menu = program.MenuChoice[1];
     const int item = program.MenuChoice[2];
     if (program.MenuChoice[3] == -1) {
-      ItemHelp(program, menu, item);
+      ItemHelp(program.pc, program.menu, menu, item);
       program.MenuChoice[3] = 0;
       continue;  // straight back to the menu screen, without testing QuitRequested
     }

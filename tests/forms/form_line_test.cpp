@@ -88,7 +88,7 @@ TEST_F(FormText, CenterTextRoundsHalvesToTheEvenColumn) {
   int row = 3;
   for (const Case& c : cases) {
     session.screen().locate(row, 70);
-    CenterText(session.program, Cp437(c.text));
+    CenterText(session.program.pc.screen(), Cp437(c.text));
     const std::string text = Cp437(c.text);
     EXPECT_EQ(session.row(row).find(text), size_t(c.column - 1)) << c.text;
     EXPECT_EQ(session.screen().cursorRow(), row + 1);
@@ -102,13 +102,13 @@ TEST_F(FormText, DotLeftRubsOutTheCellLeftOfTheCursor) {
   screen.locate(15, 1);
   screen.print("abcdefghijklmnopqrstuvwxyz", false);
   screen.locate(15, 20);
-  DotLeft(session.program);
+  DotLeft(session.program.pc.screen());
   EXPECT_EQ(cells(15, 18, 20), Cp437("r·t"));
   EXPECT_EQ(screen.cursorRow(), 15);
   EXPECT_EQ(screen.cursorCol(), 19);
 
   screen.locate(15, 1);
-  DotLeft(session.program);
+  DotLeft(session.program.pc.screen());
   EXPECT_EQ(cells(15, 1, 2), "ab");
   EXPECT_EQ(screen.cursorCol(), 1);
 }

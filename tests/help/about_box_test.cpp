@@ -55,7 +55,7 @@ TEST(AboutBox, DrawsTheFramedBoxOnTheTextScreenUntilAKey) {
     if (r == platform::SyncReason::KeyboardPoll) hiddenWhileShown = !m.mouse().visible();
     answer(m, r);
   };
-  AboutBox(rig.program);
+  AboutBox(rig.program.pc, rig.program.boxState);
 
   ASSERT_EQ(rig.pages.size(), 1u);
   EXPECT_EQ(rig.pages[0].rows, kAboutRows);
@@ -70,8 +70,8 @@ TEST(AboutBox, DrawsTheFramedBoxOnTheTextScreenUntilAKey) {
 TEST(AboutBox, LooksTheSameTheSecondTime) {
   HelpRig rig;
   rig.answerWaitsWith("x");
-  AboutBox(rig.program);
-  AboutBox(rig.program);
+  AboutBox(rig.program.pc, rig.program.boxState);
+  AboutBox(rig.program.pc, rig.program.boxState);
   ASSERT_EQ(rig.pages.size(), 2u);
   EXPECT_EQ(rig.pages[1].rows, kAboutRows);
 }

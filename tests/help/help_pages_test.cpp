@@ -14,7 +14,7 @@ using Page = std::vector<std::string>;
 
 struct HelpPagesCase {
   const char* name;
-  void (*show)(Program&);
+  void (*show)(platform::Machine&);
   std::vector<Page> pages;
   int lastRow, lastCol;  // the cursor when the operation returns
 };
@@ -96,7 +96,7 @@ TEST_P(HelpPages, ShowEachPageUntilAKey) {
   const HelpPagesCase& c = GetParam();
   HelpRig rig;
   rig.answerWaitsWith("\x1B");
-  c.show(rig.program);
+  c.show(rig.program.pc);
 
   ASSERT_EQ(rig.pages.size(), c.pages.size());
   for (size_t p = 0; p < c.pages.size(); ++p) {
@@ -117,7 +117,7 @@ TEST_P(HelpPages, KeysTypedAheadTurnEveryPageAtOnce) {
     rig.machine.keyboard().press(platform::KeyPress::extended(59));
   }
   rig.machine.keyboard().press(platform::KeyPress::character('x'));
-  c.show(rig.program);
+  c.show(rig.program.pc);
   EXPECT_EQ(rig.host.syncs(platform::SyncReason::KeyboardPoll), long(c.pages.size()));
   EXPECT_EQ(rig.machine.keyboard().pending(), 1u);  // one key each page, no more
 }

@@ -173,7 +173,7 @@ TEST_P(ItemHelpPage, ShowsTheItemAndItsHelpUntilAKey) {
   const ItemHelpCase& c = GetParam();
   HelpRig rig;
   rig.answerWaitsWith("\x1B");
-  ItemHelp(rig.program, c.menu, c.item);
+  ItemHelp(rig.program.pc, rig.program.menu, c.menu, c.item);
 
   ASSERT_EQ(rig.pages.size(), 1u);
   std::vector<std::string> expected = {"", c.menuUsed, c.itemSelected};
@@ -200,7 +200,7 @@ TEST(ItemHelp, PrintsInTheInkTheMenuScreenLeft) {
     ink = m.screen().cellForeground(4, 1);
     m.keyboard().press(platform::KeyPress::character('x'));
   };
-  ItemHelp(rig.program, 1, 1);
+  ItemHelp(rig.program.pc, rig.program.menu, 1, 1);
   EXPECT_EQ(ink, 9);
 }
 
@@ -208,7 +208,7 @@ TEST(ItemHelp, ACommandWordThatDiffersInCaseFindsNoHelp) {
   HelpRig rig;
   rig.program.menu.MenuCommand[3][2] = "Xfer Pers.";
   rig.answerWaitsWith("x");
-  ItemHelp(rig.program, 3, 2);
+  ItemHelp(rig.program.pc, rig.program.menu, 3, 2);
   ASSERT_EQ(rig.pages.size(), 1u);
   EXPECT_EQ(rig.pages[0].rows[3], "Help not found on that subject");
   EXPECT_EQ(rig.pages[0].rows[5], "Press any key to return to menu.");
@@ -217,7 +217,7 @@ TEST(ItemHelp, ACommandWordThatDiffersInCaseFindsNoHelp) {
 TEST(ItemHelp, AKeyTypedAheadClosesThePageOnceDrawn) {
   HelpRig rig;
   rig.machine.keyboard().press(platform::KeyPress::extended(72));
-  ItemHelp(rig.program, 2, 8);
+  ItemHelp(rig.program.pc, rig.program.menu, 2, 8);
   EXPECT_TRUE(rig.machine.keyboard().empty());
   EXPECT_EQ(rig.host.syncs(platform::SyncReason::KeyboardPoll), 1);
 }

@@ -337,7 +337,7 @@ TEST(MenuScreen, EveryRedrawAdvancesTheBackdropStyle) {
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   std::vector<int> styles;
   for (int i = 0; i < 8; ++i) {
-    DrawBackdrop(run.program, 0.01);
+    DrawBackdrop(run.program.pc, run.program.menuScreen, 0.01);
     styles.push_back(run.program.menuScreen.backdropStyle);
   }
   EXPECT_EQ(styles, (std::vector<int>{1, 2, 3, 4, -2, -1, 0, 1}));
@@ -347,13 +347,13 @@ TEST(Backdrop, RingsAndBandsRunThroughTheGreys) {
   MenuRun run("");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   run.program.menuScreen.backdropStyle = 2;
-  DrawBackdrop(run.program);
+  DrawBackdrop(run.program.pc, run.program.menuScreen);
   for (int r : {0, 1, 7, 8, 13, 14, 15, 100, 239}) {
     EXPECT_EQ(run.pixel(320 + r, 240), Shade(r)) << "ring " << r;
     EXPECT_EQ(run.pixel(320, 240 - r), Shade(r)) << "ring " << r;
   }
   EXPECT_EQ(run.pixel(320 + 319, 240), Shade(319));
-  DrawBackdrop(run.program);
+  DrawBackdrop(run.program.pc, run.program.menuScreen);
   for (int y : {0, 1, 7, 8, 13, 14, 15, 200, 479}) {
     EXPECT_EQ(run.pixel(0, y), Shade(y)) << "band " << y;
     EXPECT_EQ(run.pixel(639, y), Shade(y)) << "band " << y;
@@ -370,7 +370,7 @@ TEST_P(RandomFigures, DrawGreyFiguresForThreeSeconds) {
   screen.fillBox(0, 0, 640, 480, 15);
   run.program.menuScreen.backdropStyle = GetParam();
   const double start = run.machine.monotonicSeconds();
-  DrawBackdrop(run.program);
+  DrawBackdrop(run.program.pc, run.program.menuScreen);
   const double took = run.machine.monotonicSeconds() - start;
   EXPECT_GT(took, 3.0);
   EXPECT_LT(took, 3.1);
