@@ -2,6 +2,7 @@
 # Builds kovra on Debian, installing any missing build packages first (with sudo when not root).
 #   ./run.sh [program options]   build, then start the program
 #   ./run.sh test                build, then run every test through CTest
+#   ./run.sh web                 build the page into build-web/site/ and serve it on port 8080
 # KOVRA_JOBS sets how many compilers and tests run at once (default: one per core).
 set -euo pipefail
 # The program runs in the caller's directory (where its files go by default and relative paths
@@ -15,6 +16,13 @@ if [[ "${1:-}" == test ]]; then
   # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz
   # targets with clang.
   packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev)
+  # The page's tests drive Debian's chromium with playwright-core from npm.
+  packages+=(emscripten chromium)
+  # Debian's npm would replace a newer Node.js that is already there.
+  command -v npm >/dev/null || packages+=(nodejs npm)
+fi
+if [[ "${1:-}" == web ]]; then
+  packages+=(emscripten python3)
 fi
 
 missing=()
@@ -35,7 +43,27 @@ build_dir=$source_dir/build
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j"$jobs"
 
+# The page: a second build folder with emscripten's toolchain; fontbake comes from build/.
+build_page() {
+  export NODE_PATH=/usr/share/nodejs  # where Debian's emcc finds acorn
+  local emscripten
+  emscripten=$(dirname "$(readlink -f "$(command -v emcc)")")
+  cmake -S "$source_dir" -B "$source_dir/build-web" -DCMAKE_BUILD_TYPE=Release \
+    -DKOVRA_NATIVE_BUILD="$build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$emscripten/cmake/Modules/Platform/Emscripten.cmake" >/dev/null
+  cmake --build "$source_dir/build-web" -j"$jobs"
+}
+
 if [[ "${1:-}" == test ]]; then
+  build_page
+  # playwright-core and pngjs at the versions of the committed lock file; no browser download.
+  (cd "$source_dir/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   exec ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
+fi
+if [[ "${1:-}" == web ]]; then
+  build_page
+  port=${KOVRA_WEB_PORT:-8080}
+  echo "The page is on http://localhost:$port/ (Ctrl+C stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$source_dir/build-web/site"
 fi
 exec "$build_dir/kovra" "$@"

@@ -1,6 +1,6 @@
 #include "random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace kovra::platform {
 
@@ -15,7 +15,9 @@ double RandomGenerator::next() {
 }
 
 void RandomGenerator::seed(double value) {
-  const uint32_t high = uint32_t(std::bit_cast<uint64_t>(value) >> 32);
+  uint64_t bits;  // the double's IEEE bytes (memcpy: not every toolchain has std::bit_cast)
+  std::memcpy(&bits, &value, sizeof bits);
+  const uint32_t high = uint32_t(bits >> 32);
   const uint32_t mixed = high ^ (high >> 16);
   state_ = (state_ & 0xFFu) | ((mixed & 0xFFFFu) << 8);
 }

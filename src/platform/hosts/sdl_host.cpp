@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/pc_keys.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/machine.h"
 #include "platform/text_codec.h"
@@ -91,16 +92,6 @@ std::optional<uint8_t> functionKeyCode(SDL_Keycode sym, bool shift, bool ctrl, b
   if (ctrl) return uint8_t(scan::kCtrlF1 + n);
   if (shift) return uint8_t(scan::kShiftF1 + n);
   return uint8_t(scan::kF1 + n);
-}
-
-uint8_t altLetterCode(char letter) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t kFirst[] = {16, 30, 44};
-  for (int row = 0; row < 3; ++row) {
-    const size_t at = kRows[row].find(letter);
-    if (at != std::string_view::npos) return uint8_t(kFirst[row] + at);
-  }
-  return 0;
 }
 
 // The BIOS key a key-down gives, for the keys that do not arrive as text.

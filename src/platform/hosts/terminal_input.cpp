@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/hosts/pc_keys.h"
 #include "platform/text_codec.h"
 
 namespace kovra::platform {
@@ -36,14 +37,7 @@ uint8_t heldBitsOf(const Modifiers& mods) {
 
 // F1-F12 with the BIOS codes of their Alt, Ctrl and Shift forms (F11 and F12 have none here).
 KeyPress functionKey(int n, const Modifiers& mods) {
-  const uint8_t held = heldBitsOf(mods);
-  if (n == 11) return KeyPress::extended(scan::kF11, held);
-  if (n == 12) return KeyPress::extended(scan::kF12, held);
-  const int offset = n - 1;
-  if (mods.alt) return KeyPress::extended(uint8_t(scan::kAltF1 + offset), held);
-  if (mods.ctrl) return KeyPress::extended(uint8_t(scan::kCtrlF1 + offset), held);
-  if (mods.shift) return KeyPress::extended(uint8_t(scan::kShiftF1 + offset), held);
-  return KeyPress::extended(uint8_t(scan::kF1 + offset), held);
+  return functionKeyPress(n, heldBitsOf(mods));
 }
 
 // The cursor keys and F1-F4 named by the last letter of a CSI or SS3 sequence.
@@ -107,17 +101,6 @@ std::optional<KeyPress> tildeKey(int n, const Modifiers& mods) {
     }
   }
   return std::nullopt;
-}
-
-uint8_t altLetterCode(char letter) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t kFirst[] = {16, 30, 44};
-  if (letter >= 'A' && letter <= 'Z') letter = char(letter - 'A' + 'a');
-  for (int row = 0; row < 3; ++row) {
-    const size_t at = kRows[row].find(letter);
-    if (at != std::string_view::npos) return uint8_t(kFirst[row] + at);
-  }
-  return 0;
 }
 
 bool isLetter(char c) {

@@ -1,0 +1,168 @@
+// Shared by the page's browser tests: the built site on a static server of its own (a free
+// port), Debian's chromium driven by playwright-core, the canvas read back as RGBA, and the
+// headless host's run of the same keys for the reference screens, files and sounds.
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize} from 'node:path';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves `site` on 127.0.0.1 at a port the system picks; resolves to {url, close}.
+export function serve(site) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(site, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(site)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, {'Content-Type': types[extname(file)] || 'application/octet-stream'});
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise(resolve => {
+    server.listen(0, '127.0.0.1', () => resolve({
+      url: `http://127.0.0.1:${server.address().port}/`,
+      close: () => new Promise(done => server.close(done)),
+    }));
+  });
+}
+
+export const chromiumPath = process.env.KOVRA_CHROMIUM || '/usr/bin/chromium';
+
+export async function launch() {
+  const {chromium} = await import('playwright-core');
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A page with every console error and uncaught exception collected in `errors`. The page's time
+// stands still but when the test lets it run (`advance`), so the program's emulated time follows
+// the test's steps exactly, however busy the machine is.
+export async function openPage(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', message => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', error => page.errors.push(String(error)));
+  const start = Date.parse('2026-01-01T00:00:00Z');
+  await page.clock.install({time: start});
+  await page.clock.pauseAt(start + 1000);
+  await page.goto(url);
+  await page.waitForFunction(() => window.kovraPage?.started);
+  return page;
+}
+
+// Lets the page's time run on by `ms` milliseconds.
+export async function advance(page, ms) {
+  await page.clock.runFor(ms);
+}
+
+// The canvas's pixels: {width, height, data (RGBA, as a Buffer)}.
+export async function canvasPixels(page) {
+  const {width, height, base64} = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return {width: canvas.width, height: canvas.height, base64: btoa(text)};
+  });
+  return {width, height, data: Buffer.from(base64, 'base64')};
+}
+
+export async function readPng(file) {
+  const {PNG} = (await import('pngjs')).default;
+  const png = PNG.sync.read(readFileSync(file));
+  return {width: png.width, height: png.height, data: png.data};
+}
+
+// How many pixels differ (every pixel when the sizes differ).
+export function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return Math.max(a.width * a.height, 1);
+  let count = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] ||
+        a.data[i + 2] !== b.data[i + 2]) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Lets the page run until the canvas shows `expected` exactly; returns the last count of
+// differing pixels (0 when it matched) once it did or `seconds` of page time ran out.
+export async function awaitPicture(page, expected, seconds = 30) {
+  let differing;
+  for (let waited = 0; waited <= seconds * 1000; waited += 100) {
+    differing = differingPixels(await canvasPixels(page), expected);
+    if (differing === 0) return 0;
+    await advance(page, 100);
+  }
+  return differing;
+}
+
+// Runs the native program headless on `script` in a fresh folder; returns the folder, holding
+// what the script's shots wrote, the program's files and sound.log.
+export function headlessRun(kovra, script, clock) {
+  const folder = mkdtempSync(join(tmpdir(), 'kovra-web-reference-'));
+  writeFileSync(join(folder, 'script.txt'), script);
+  const run = spawnSync(kovra, ['--headless', '--script', 'script.txt', '--clock', clock,
+                                '--sound-log', 'sound.log'],
+                        {cwd: folder, encoding: 'utf8', timeout: 120000});
+  if (run.status !== 0) throw new Error(`headless run failed (${run.status}): ${run.stderr}`);
+  return folder;
+}
+
+export function applicationFiles(folder) {
+  return readdirSync(folder).filter(name => /\.app$/i.test(name)).sort();
+}
+
+export function removeFolder(folder) {
+  rmSync(folder, {recursive: true, force: true});
+}
+
+// The program and the page these tests need: KOVRA_BINARY (the native program, for the headless
+// references) and KOVRA_SITE (the built page). A missing piece skips the test (status 77).
+export function requirements() {
+  const kovra = process.env.KOVRA_BINARY, site = process.env.KOVRA_SITE;
+  const missing = [];
+  if (!kovra) missing.push('KOVRA_BINARY');
+  try {
+    readFileSync(join(site || '', 'kovra.wasm'));
+  } catch {
+    missing.push(`the built page (${site}/kovra.wasm; ./run.sh test builds it)`);
+  }
+  try {
+    readFileSync(chromiumPath);
+  } catch {
+    missing.push(chromiumPath);
+  }
+  try {
+    readFileSync(new URL('node_modules/playwright-core/package.json', import.meta.url));
+  } catch {
+    missing.push('playwright-core (npm ci in tests/web)');
+  }
+  if (missing.length) {
+    console.log('skipped: missing ' + missing.join(', '));
+    process.exit(77);
+  }
+  return {kovra, site};
+}
