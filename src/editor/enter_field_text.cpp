@@ -140,13 +140,15 @@ void AnimateCursor(Program& program, bool pulsePalette) {
 }
 
 std::string EnterFieldText(Program& program, const std::string& initialText, bool firstEntry,
-                           int width) {
+                           int width, std::string* typedSoFar) {
   auto& pc = program.pc;
   auto& screen = pc.screen();
   const uint8_t savedFlags = pc.keyboardFlags();
   pc.setKeyboardFlags(0);
 
-  std::string typed;
+  std::string ownText;
+  std::string& typed = typedSoFar ? *typedSoFar : ownText;
+  typed.clear();
   double lastFrame = frameClock(program);
 
   pc.mouseHide();

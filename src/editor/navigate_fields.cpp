@@ -68,6 +68,16 @@ void selectFieldAt(Program& program, const platform::MouseState& mouse) {
   }
 }
 
+// A run cut off in the middle of an entry keeps what was typed, as Enter would have stored it.
+void keepInterruptedEntry(Program& program, int field, std::string typed) {
+  if (!typed.empty() && typed.back() == kEntryClick) typed.pop_back();
+  if (typed.empty()) return;
+  program.records.FieldText[program.CurrentKind][field] = typed;
+  if (program.TransferPersonal) {
+    TransferPersonalText(program.records, program.CurrentKind, field, typed);
+  }
+}
+
 }  // namespace
 
 void NavigateFields(Program& program) {
@@ -94,7 +104,14 @@ void NavigateFields(Program& program) {
     }
     const auto& layout = records.FieldLayout[kind][field];
     screen.locate(layout[1] + 1, layout[2] + 1);
-    std::string text = EnterFieldText(program, "", true, layout[3]);
+    std::string typedSoFar;
+    std::string text;
+    try {
+      text = EnterFieldText(program, "", true, layout[3], &typedSoFar);
+    } catch (const platform::HostHangUp&) {
+      keepInterruptedEntry(program, field, typedSoFar);
+      throw;
+    }
 
     const Outcome outcome = outcomeOf(text);
     if (outcome == Outcome::Quit) return;

@@ -19,6 +19,19 @@ enum class SyncReason { KeyboardPoll, MouseRead, ClockRead, SoundWait, Idle };
 // unwinds to its exit sequence.
 struct HostClosed {};
 
+// Thrown from a poll point when the run is cut off without the user choosing it: the line hung up,
+// the process was told to terminate, the peer stopped reading, a board's time ran out. The shell
+// saves unsaved input as Save does, then ends through its exit sequence; a host throws it once
+// and lets the rest of the run go on quietly. `status` is the exit status the run ends with,
+// `reason` what happened, for the closing line on standard error.
+struct HostHangUp {
+  int status = 1;
+  std::string reason;
+};
+
+// The hang-up that SIGHUP, SIGTERM or SIGINT stands for.
+HostHangUp HangUpBySignal(int signal);
+
 // Thrown when a host must stop the run at once (a stuck headless run): status and message.
 struct HostAbort : std::runtime_error {
   HostAbort(int status, const std::string& message) : std::runtime_error(message), status(status) {}

@@ -43,7 +43,13 @@ void FillInApplication(Program& program, const ApplicationCommand& form) {
   program.CurrentKind = form.kind;
   LoadFieldLayout(program, form.block);
   form.drawForm(program);
-  NavigateFields(program);
+  try {
+    NavigateFields(program);
+  } catch (const platform::HostHangUp&) {
+    // Cut off while filling it in: the form counts as left, so its input can be saved.
+    program.AppliedFor |= form.bit;
+    throw;
+  }
   // Leaving the form marks it applied for, whether or not anything was typed.
   program.AppliedFor |= form.bit;
 }

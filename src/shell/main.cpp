@@ -1,7 +1,10 @@
 // The command line: picks the host (a window, a text terminal, or a scripted headless run),
 // builds the machine, runs the program and leaves its final text screen on the console.
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -125,9 +128,19 @@ bool overSsh() {
   return std::getenv("SSH_CONNECTION") || std::getenv("SSH_TTY");
 }
 
+// How long a terminal may take none of the output before it counts as hung up; the environment
+// can shorten it (tests, a board that wants idle callers gone sooner).
+int64_t terminalStallMicros() {
+  const char* text = std::getenv("KOVRA_TERMINAL_STALL_SECONDS");
+  const double seconds = text ? std::atof(text) : 0;
+  return seconds > 0 ? int64_t(seconds * 1e6) : TerminalOptions{}.stallMicros;
+}
+
 std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, int& status) {
   try {
-    return std::make_unique<TerminalHost>(TerminalOptions{line.mute, !line.noMouse});
+    TerminalOptions options{line.mute, !line.noMouse};
+    options.stallMicros = terminalStallMicros();
+    return std::make_unique<TerminalHost>(options);
   } catch (const NoTerminal& none) {
     std::fprintf(stderr, "kovra: cannot run in the terminal (%s)\n", none.what());
     status = 1;
@@ -164,6 +177,25 @@ std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
   }
 }
 
+// Writes the text unless the other end takes none of it for a second: a terminal that stopped
+// reading must not keep the program from ending.
+void writeBounded(int fd, std::string_view text) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    pollfd out{fd, POLLOUT, 0};
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || poll(&out, 1, 1000) <= 0) break;
+  }
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+}
+
 int run(const CommandLine& line) {
   MachineOptions options;
   try {
@@ -181,18 +213,22 @@ int run(const CommandLine& line) {
   Machine machine(*host, options);
   std::string failure;
   try {
-    kovra::RunKovra(machine);
+    const kovra::RunOutcome outcome = kovra::RunKovra(machine);
+    failure = kovra::ClosingLine(outcome, options.directory.string());
+    if (outcome.hangUp) status = outcome.hangUp->status;
   } catch (const HostAbort& abort) {
-    failure = abort.what();
+    failure = std::string("kovra: ") + abort.what();
     status = abort.status;
   } catch (const HostClosed&) {
     // Closed again during the exit sequence: the program has ended all the same.
+  } catch (const HostHangUp&) {
+    // Cut off during the exit sequence, after anything unsaved was saved.
   }
   host->present(machine);
   const std::string console = consoleText(machine.screen());
   host.reset();  // a terminal host gives the terminal back before anything is written to it
-  if (!failure.empty()) std::fprintf(stderr, "kovra: %s\n", failure.c_str());
-  std::fputs(console.c_str(), stdout);
+  if (!failure.empty()) writeBounded(STDERR_FILENO, failure + "\n");
+  writeBounded(STDOUT_FILENO, console);
   return status;
 }
 

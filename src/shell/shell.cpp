@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "files/save_applications.h"
 #include "platform/machine.h"
 #include "program/program.h"
 #include "shell/command_loop.h"
@@ -8,16 +9,53 @@
 
 namespace kovra {
 
-void RunKovra(platform::Machine& machine) {
-  Program program(machine);
+namespace {
+
+// What the user typed since the last save is written as Save writes it: same name, same safety.
+// The host has already reported its hang-up, so nothing it throws now may stop the save.
+void SaveUnsavedInput(Program& program, RunOutcome& outcome) {
+  if (program.Saved || program.AppliedFor == 0) return;
+  bool saved = false;
   try {
-    if (!ShowDisclaimer(program)) return;
+    saved = SaveApplications(program);
+  } catch (const platform::HostClosed&) {
+  } catch (const platform::HostHangUp&) {
+  }
+  if (saved) {
+    outcome.savedAs = program.LastFileName;
+  } else {
+    outcome.saveFailed = true;
+  }
+}
+
+}  // namespace
+
+RunOutcome RunKovra(platform::Machine& machine) {
+  Program program(machine);
+  RunOutcome outcome;
+  try {
+    if (!ShowDisclaimer(program)) return outcome;
     StartProgram(program);
     RunCommandLoop(program);
   } catch (const platform::HostClosed&) {
     // Closing the window leaves as Exit does, from whatever screen was showing.
+  } catch (const platform::HostHangUp& hangUp) {
+    outcome.hangUp = hangUp;
+    SaveUnsavedInput(program, outcome);
   }
   RunExitSequence(program);
+  return outcome;
+}
+
+std::string ClosingLine(const RunOutcome& outcome, const std::string& directory) {
+  if (!outcome.hangUp) return "";
+  std::string line = "kovra: " + outcome.hangUp->reason;
+  if (!outcome.savedAs.empty()) {
+    line += "; the unsaved input was saved in " + directory + "/" + outcome.savedAs;
+  } else if (outcome.saveFailed) {
+    line += "; the unsaved input could not be saved in " + directory;
+  }
+  return line;
 }
 
 }  // namespace kovra

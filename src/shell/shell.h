@@ -1,14 +1,31 @@
 // The program from the disclaimer to the exit notice.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+
 namespace kovra {
 
 namespace platform {
 class Machine;
 }
 
+// How a run ended, for what the command line says afterwards.
+struct RunOutcome {
+  std::optional<platform::HostHangUp> hangUp;  // the run was cut off, not ended by the user
+  std::string savedAs;                         // where its unsaved input went; "" for nowhere
+  bool saveFailed = false;                     // there was unsaved input and it could not be saved
+};
+
 // Runs the whole program on the machine. A closed window (HostClosed) ends it through the exit
-// sequence; HostAbort passes through to the caller.
-void RunKovra(platform::Machine& machine);
+// sequence; a hang-up (HostHangUp) first saves unsaved input as Save does. HostAbort passes
+// through to the caller.
+RunOutcome RunKovra(platform::Machine& machine);
+
+// The line for standard error after a cut-off run, naming the file the input was saved in;
+// "" when the user ended the run.
+std::string ClosingLine(const RunOutcome& outcome, const std::string& directory);
 
 }  // namespace kovra

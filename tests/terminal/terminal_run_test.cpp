@@ -96,10 +96,12 @@ class TerminalRun : public ::testing::Test {
 
   // Runs kovra with these arguments in a terminal of cols x rows. Around it the shell records
   // the terminal modes before and after, kovra's pid and its exit status.
+  // `redirect` is added after the arguments ("2>err.txt", say).
   void Start(const std::vector<std::string>& args, int cols = 80, int rows = 30,
-             const std::string& environment = "") {
+             const std::string& environment = "", const std::string& redirect = "") {
     std::string command = "exec " + environment + " " + Quoted(KOVRA_BINARY);
     for (const auto& arg : args) command += " " + Quoted(arg);
+    command += " " + redirect;
     dir.write("run.sh",
               "stty -g > stty.before\n"
               "sh -c 'echo $$ > kovra.pid; " +
@@ -111,10 +113,29 @@ class TerminalRun : public ::testing::Test {
     tmux.emplace(dir.path(), "sh run.sh", cols, rows);
   }
 
-  void StartProgram(const std::vector<std::string>& extra = {}) {
+  void StartProgram(const std::vector<std::string>& extra = {}, const std::string& redirect = "") {
     std::vector<std::string> args = {"--terminal", "--mute", "--clock", kClock};
     args.insert(args.end(), extra.begin(), extra.end());
-    Start(args);
+    Start(args, 80, 30, "", redirect);
+  }
+
+  // From the disclaimer into the Coder form, Zed typed into Handle and not entered yet.
+  void TypeZedIntoTheCoderForm() {
+    ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
+    tmux->Keys({"Space"});
+    ASSERT_TRUE(tmux->WaitForText("Navigation"));
+    tmux->Keys({"Down", "Enter"});
+    ASSERT_TRUE(tmux->WaitForText("Handle:"));
+    tmux->Type("Zed");
+  }
+
+  // The .APP files in the run's directory.
+  std::vector<std::filesystem::path> Applications() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().extension() == ".APP") found.push_back(entry.path());
+    }
+    return found;
   }
 
   // Waits until the terminal shows the text of a headless dump.
@@ -208,22 +229,21 @@ TEST_F(TerminalRun, ScreensShowTheTextOfTheHeadlessRunOfTheSameKeys) {
   ExpectTerminalGivenBack();
 }
 
-TEST_F(TerminalRun, ASaveGivesTheSameFileAsTheHeadlessHost) {
+// The headless host's file for Zed typed into the Coder form's Handle and saved.
+std::string HeadlessSaveOfZed() {
   const auto headless = RunKovraScript(
       "key Space\nkey Down\nkey Enter\ntype Zed\nkey Enter\nkey Esc\n"
       "key Up Right Right\nkey Enter\nkey Esc\n",
       {"--clock", kClock});
-  ASSERT_EQ(headless.status, 0) << headless.err;
-  const std::string expected = headless.file("02261200.APP");
+  return headless.file("02261200.APP");
+}
+
+TEST_F(TerminalRun, ASaveGivesTheSameFileAsTheHeadlessHost) {
+  const std::string expected = HeadlessSaveOfZed();
   ASSERT_FALSE(expected.empty());
 
   StartProgram();
-  ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
-  tmux->Keys({"Space"});
-  ASSERT_TRUE(tmux->WaitForText("Navigation"));
-  tmux->Keys({"Down", "Enter"});
-  ASSERT_TRUE(tmux->WaitForText("Handle:"));
-  tmux->Type("Zed");
+  TypeZedIntoTheCoderForm();
   tmux->Keys({"Enter"});
   ASSERT_TRUE(tmux->WaitForText("Handle:Zed"));
   tmux->Keys({"Escape"});
@@ -279,9 +299,67 @@ INSTANTIATE_TEST_SUITE_P(TerminalRun, TerminalWayOut,
                          ::testing::Values(WayOut{"EscOnTheMenu", 0, 0, true},
                                            WayOut{"Sigint", SIGINT, 0, true},
                                            WayOut{"Sigterm", SIGTERM, 0, true},
-                                           WayOut{"SighupEndsAtOnce", SIGHUP, 128 + SIGHUP, false},
+                                           WayOut{"Sighup", SIGHUP, 1, true},
                                            WayOut{"CrashSignal", SIGSEGV, 128 + SIGSEGV, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct CutOff {
+  const char* name;
+  int signal;          // 0: the user leaves with Esc, Esc
+  int status;          // as the shell reports it
+  const char* reason;  // the closing line's start; "" for no line
+};
+void PrintTo(const CutOff& cut, std::ostream* out) {
+  *out << cut.name;
+}
+
+class TerminalCutOff : public TerminalRun, public ::testing::WithParamInterface<CutOff> {};
+
+// Zed is typed into a field and not yet entered when the run is cut off: it is saved as Save
+// saves it, and standard error names the file. A user's own way out saves nothing.
+TEST_P(TerminalCutOff, SavesWhatWasTypedAndNamesTheFile) {
+  const CutOff& cut = GetParam();
+  const std::string expected = HeadlessSaveOfZed();
+  ASSERT_FALSE(expected.empty());
+  StartProgram({}, "2>err.txt");
+  TypeZedIntoTheCoderForm();
+  ASSERT_TRUE(tmux->WaitForText("Handle:Zed")) << Text(tmux->Screen());
+  if (cut.signal == 0) {
+    tmux->Keys({"Escape"});
+    ASSERT_TRUE(tmux->WaitForText("Navigation"));
+    tmux->Keys({"Escape"});
+  } else {
+    ASSERT_EQ(kill(KovraPid(), cut.signal), 0);
+  }
+  ASSERT_EQ(Status(), cut.status) << cut.name;
+  EXPECT_TRUE(tmux->WaitForText("All rights reserved by the author.", 5));
+  ExpectTerminalGivenBack();
+  const auto saved = Applications();
+  const std::string err = dir.read("err.txt");
+  if (*cut.reason == 0) {
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(err, "");
+    return;
+  }
+  ASSERT_EQ(saved.size(), 1u) << err;
+  EXPECT_EQ(dir.read(saved[0].filename().string()), expected);
+  EXPECT_EQ(err, "kovra: " + std::string(cut.reason) + "; the unsaved input was saved in " +
+                     saved[0].string() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalRun, TerminalCutOff,
+                         ::testing::Values(CutOff{"HangUp", SIGHUP, 1, "the terminal hung up"},
+                                           CutOff{"Termination", SIGTERM, 0, "told to terminate"},
+                                           CutOff{"Interrupt", SIGINT, 0, "interrupted"},
+                                           CutOff{"TheUsersOwnQuitSavesNothing", 0, 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalRun, WithoutAStandardInputTheTerminalRunSaysSoAndEnds) {
+  StartProgram({}, "<&- 2>err.txt");
+  ASSERT_EQ(Status(), 1) << Text(tmux->Screen());
+  EXPECT_EQ(dir.read("err.txt"),
+            "kovra: cannot run in the terminal (standard input is not open for reading)\n");
+}
 
 TEST_F(TerminalRun, ATooSmallTerminalIsToldTheSizeNeededAndTheProgramWaitsForIt) {
   Start({"--terminal", "--mute", "--clock", kClock}, 80, 24);

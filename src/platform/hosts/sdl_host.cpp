@@ -143,6 +143,8 @@ int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
 
 SdlHost::SdlHost(const WindowOptions& options) {
   chooseVideoDriver();
+  // SDL would turn SIGINT and SIGTERM into a closed window; they are the host's own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
   if (!std::getenv("SDL_VIDEODRIVER") && isOffscreenDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -195,6 +197,10 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
   updateCursor(machine);
   presentIfDue(machine);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
+  if (endSignals_.noted() && !hangUpThrown_) {
+    hangUpThrown_ = true;
+    throw HangUpBySignal(endSignals_.noted());
+  }
   if (closeRequested_ && !closeThrown_) {
     closeThrown_ = true;
     throw HostClosed{};
@@ -324,7 +330,8 @@ void SdlHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
   if (!pace_.mustWait(clock, realMicros())) return;
   int64_t lead;
-  while (!closeRequested_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
+  while (!closeRequested_ && !endSignals_.noted() &&
+         (lead = pace_.lead(clock, realMicros())) >= 1000) {
     presentIfDue(machine);
     int64_t waitMicros = lead;
     if (frameWanted(machine)) {

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/button_latch.h"
+#include "platform/hosts/end_signals.h"
 #include "platform/hosts/real_time_pace.h"
 #include "platform/hosts/speaker_audio.h"
 #include "platform/hosts/window_picture.h"
@@ -67,6 +68,8 @@ class SdlHost : public Host {
   RealTimePace pace_;
 
   bool closeRequested_ = false, closeThrown_ = false;
+  EndSignals endSignals_;  // a hang-up or termination saves unsaved input, closing does not
+  bool hangUpThrown_ = false;
   bool suppressText_ = false;  // a Ctrl or Alt combination must not also type its letter
   uint8_t textHeld_ = 0;       // Shift/Ctrl/Alt of the last key-down, for the text it types
   ButtonLatch buttons_;        // a quick click stays down until the program has seen it

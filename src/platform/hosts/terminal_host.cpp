@@ -31,13 +31,21 @@ bool startAudio(SpeakerAudio& audio, bool mute) {
   return opened;
 }
 
+// The input is checked first: with standard input closed, the audio device would take its
+// descriptor number and be read as the keyboard.
+bool checkInputThenStartAudio(SpeakerAudio& audio, const TerminalOptions& options) {
+  TerminalSession::requireInput(options.inFd);
+  return startAudio(audio, options.mute);
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(const TerminalOptions& options)
-    : sdlStarted_(startAudio(audio_, options.mute)),
+    : sdlStarted_(checkInputThenStartAudio(audio_, options)),
       session_(options.inFd, options.outFd, options.mouse),
       picture_(colourDepthFor(std::getenv("COLORTERM"))),
-      mouseReports_(options.mouse) {
+      mouseReports_(options.mouse),
+      stallMicros_(options.stallMicros) {
   size_ = session_.size();
 }
 
@@ -61,11 +69,10 @@ void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
   keepPace(machine);
   if (!roomFor(machine.screen())) waitForRoom(machine);
   presentIfDue(machine);
-  if (hungUp_) hangUp();
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
-  if (closeRequested_ && !closeThrown_) {
-    closeThrown_ = true;
-    throw HostClosed{};
+  if (cutOffPending()) {
+    hangUpThrown_ = true;
+    throw *hangUp_;
   }
 }
 
@@ -88,12 +95,21 @@ void TerminalHost::handleSignals() {
     picture_.invalidate();
     lastPresentMicros_ = -kFrameMicros;
   }
-  if (signals.close) closeRequested_ = true;
+  if (signals.end) cutOff(HangUpBySignal(signals.end));
+}
+
+void TerminalHost::cutOff(HostHangUp hangUp) {
+  if (!hangUp_) hangUp_ = std::move(hangUp);
 }
 
 void TerminalHost::readInput(Machine& machine) {
+  if (hungUp_) return;
   const auto bytes = session_.readAvailable();
-  if (!bytes) hangUp();
+  if (!bytes) {
+    hungUp_ = true;
+    cutOff({1, "the terminal hung up"});
+    return;
+  }
   const int64_t now = realMicros();
   input_.feed(*bytes, now);
   input_.expire(now);
@@ -142,11 +158,6 @@ void TerminalHost::feedMouse(Machine& machine) {
   mouseSeen_ = false;
 }
 
-[[noreturn]] void TerminalHost::hangUp() {
-  hungUp_ = true;
-  throw HostAbort(1, "the terminal hung up");
-}
-
 // --- time ----------------------------------------------------------------------------------
 
 // Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
@@ -155,11 +166,12 @@ void TerminalHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
   if (!pace_.mustWait(clock, realMicros())) return;
   int64_t lead;
-  while (!closeRequested_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
+  while (!cutOffPending() && (lead = pace_.lead(clock, realMicros())) >= 1000) {
     presentIfDue(machine);
     const int64_t now = realMicros();
     int64_t waitMicros = lead;
-    if (picture_.pending(machine.screen())) {
+    // While output waits, the wait ends when the terminal takes more, not at the next frame.
+    if (picture_.pending(machine.screen()) && !session_.outputWaiting()) {
       waitMicros = std::min(waitMicros, lastPresentMicros_ + kFrameMicros - now);
     }
     if (const auto deadline = input_.deadline()) waitMicros = std::min(waitMicros, *deadline - now);
@@ -180,7 +192,7 @@ bool TerminalHost::roomFor(const Screen& screen) const {
 // The program waits while the terminal is too small for its screen, and goes on, with the whole
 // picture drawn anew, once it has been made large enough.
 void TerminalHost::waitForRoom(Machine& machine) {
-  while (!roomFor(machine.screen()) && !closeRequested_ && !hungUp_) {
+  while (!roomFor(machine.screen()) && !cutOffPending() && !hungUp_) {
     showTooSmall(machine.screen());
     session_.wait(1'000'000, false);
     handleSignals();
@@ -197,26 +209,46 @@ void TerminalHost::showTooSmall(const Screen& screen) {
                            std::to_string(needed.cols) + " x " + std::to_string(needed.rows) +
                            " characters; this one is\r\n" + std::to_string(size_->cols) + " x " +
                            std::to_string(size_->rows) + ". Please make it larger.";
-  if (!session_.write(text)) hungUp_ = true;
+  if (!session_.write(text)) lostTerminal();
   picture_.invalidate();
 }
 
+void TerminalHost::lostTerminal() {
+  hungUp_ = true;
+  cutOff({1, "the terminal hung up"});
+}
+
+// A new picture is drawn only once the terminal has taken the last one, so what waits to go out
+// is never more than a picture; a terminal that takes nothing for long has stopped reading.
+bool TerminalHost::outputCaughtUp() {
+  if (!session_.flushOutput()) lostTerminal();
+  if (!session_.outputWaiting()) return true;
+  if (session_.stalledMicros() > stallMicros_) cutOff({1, "the terminal stopped reading"});
+  return false;
+}
+
 void TerminalHost::presentIfDue(Machine& machine) {
+  if (session_.outputWaiting() && !outputCaughtUp()) return;
   if (!picture_.pending(machine.screen()) || realMicros() - lastPresentMicros_ < kFrameMicros) {
     return;
   }
-  present(machine);
+  drawPicture(machine);
 }
 
 void TerminalHost::present(Machine& machine) {
-  if (hungUp_) return;
+  if (!hungUp_) session_.drainFor(TerminalSession::kFinalDrainMicros);
+  drawPicture(machine);
+}
+
+void TerminalHost::drawPicture(Machine& machine) {
+  if (hungUp_ || !outputCaughtUp()) return;
   if (!roomFor(machine.screen())) {
     showTooSmall(machine.screen());
     return;
   }
   lastPresentMicros_ = realMicros();
   const std::string bytes = picture_.draw(machine.screen());
-  if (!bytes.empty() && !session_.write(bytes)) hungUp_ = true;
+  if (!bytes.empty() && !session_.write(bytes)) lostTerminal();
 }
 
 }  // namespace kovra::platform

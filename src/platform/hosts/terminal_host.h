@@ -23,6 +23,9 @@ struct TerminalOptions {
   bool mute = false;
   bool mouse = true;  // false: --no-mouse, and the terminal keeps its own use of the mouse
   int inFd = 0, outFd = 1;
+  // A terminal that takes none of the waiting output for this long has stopped reading (a
+  // frozen client, a stuck connection) and counts as hung up.
+  int64_t stallMicros = 60'000'000;
 };
 
 class TerminalHost : public Host {
@@ -35,7 +38,8 @@ class TerminalHost : public Host {
   // A reported mouse state lasts at least this long (emulated time) and until it was read.
   static constexpr int64_t kMouseHoldMicros = 30'000;
 
-  // Takes over the terminal; throws NoTerminal.
+  // Takes over the terminal; throws NoTerminal. A hang-up, a terminating signal or a terminal that
+  // stopped reading is thrown once, as HostHangUp, from the next poll point.
   explicit TerminalHost(const TerminalOptions& options);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
@@ -58,10 +62,14 @@ class TerminalHost : public Host {
   void feedMouse(Machine& machine);
   void keepPace(Machine& machine);
   void presentIfDue(Machine& machine);
+  void drawPicture(Machine& machine);
   bool roomFor(const Screen& screen) const;
   void waitForRoom(Machine& machine);
   void showTooSmall(const Screen& screen);
-  [[noreturn]] void hangUp();
+  void cutOff(HostHangUp hangUp);
+  void lostTerminal();
+  bool outputCaughtUp();
+  bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
 
   // In this order: the audio device is opened before the terminal is taken over, so that
   // nothing an audio library prints lands in the picture.
@@ -76,8 +84,10 @@ class TerminalHost : public Host {
   std::optional<TerminalSize> size_;
   int64_t lastPresentMicros_ = -1'000'000;
   RealTimePace pace_;
-  bool closeRequested_ = false, closeThrown_ = false;
-  bool hungUp_ = false;
+  int64_t stallMicros_;
+  std::optional<HostHangUp> hangUp_;
+  bool hangUpThrown_ = false;
+  bool hungUp_ = false;  // the terminal is gone: nothing more is read or written
 
   std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
   std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver

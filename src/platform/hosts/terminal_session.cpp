@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,30 +37,50 @@ static_assert(std::size(kCrashSignals) + std::size(kHandledSignals) == kSavedAct
 // one record lives outside the session object; only async-signal-safe calls touch it there.
 struct SignalTarget {
   int inFd = -1, outFd = -1;
-  bool rawInput = false;
+  bool rawInput = false, socketOutput = false;
+  int savedOutFlags = -1;
   termios saved{};
   int wakeRead = -1, wakeWrite = -1;
   volatile sig_atomic_t active = 0;
-  volatile sig_atomic_t redraw = 0, close = 0, stopped = 0;
+  volatile sig_atomic_t redraw = 0, end = 0, stopped = 0;
 };
 SignalTarget signalTarget;
 
-void writeAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
+// One write that never blocks: a socket is sent to without waiting (and without SIGPIPE), any
+// other output has O_NONBLOCK set. Async-signal-safe.
+ssize_t sendNow(int fd, bool socket, const char* bytes, size_t length) {
+  for (;;) {
+    const ssize_t n = socket ? ::send(fd, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL)
+                             : ::write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// As much as the terminal takes at once; the rest is dropped. Async-signal-safe.
+void writeWhatFits(int fd, bool socket, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = sendNow(fd, socket, bytes, length);
     if (n <= 0) return;
     bytes += n;
     length -= size_t(n);
   }
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+int64_t monotonicMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Async-signal-safe: only write(), send(), fcntl() and tcsetattr().
 void giveBackFromSignal() {
   if (!signalTarget.active) return;
-  writeAll(signalTarget.outFd, kCancel, sizeof kCancel - 1);
-  writeAll(signalTarget.outFd, kLeaveScreen, sizeof kLeaveScreen - 1);
+  const int fd = signalTarget.outFd;
+  writeWhatFits(fd, signalTarget.socketOutput, kCancel, sizeof kCancel - 1);
+  writeWhatFits(fd, signalTarget.socketOutput, kLeaveScreen, sizeof kLeaveScreen - 1);
   if (signalTarget.rawInput) tcsetattr(signalTarget.inFd, TCSANOW, &signalTarget.saved);
+  if (signalTarget.savedOutFlags >= 0) fcntl(fd, F_SETFL, signalTarget.savedOutFlags);
 }
 
 void wakeUp() {
@@ -96,10 +118,13 @@ void onSignal(int signal) {
       break;
     case SIGINT:
     case SIGTERM:
-      if (signalTarget.close) endAtOnce(signal);  // asked twice: no more waiting
-      signalTarget.close = 1;
+    case SIGHUP:
+      // Only noted: the host cuts the run off at its next poll point, after which anything
+      // unsaved is saved. Asked a second time, the run ends at once.
+      if (signalTarget.end) endAtOnce(signal);
+      signalTarget.end = signal;
       break;
-    default:  // SIGHUP (the caller hung up) and the crash signals end the run at once
+    default:  // the crash signals end the run at once
       endAtOnce(signal);
       break;
   }
@@ -149,6 +174,13 @@ bool isSocket(int fd) {
   return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// A descriptor of its own for the terminal on `fd`, that never blocks; -1 where there is none.
+int openNonBlocking(int fd) {
+  char name[256];
+  if (!isatty(fd) || ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 int environmentNumber(const char* name) {
   const char* text = std::getenv(name);
   return text ? std::atoi(text) : 0;
@@ -159,23 +191,44 @@ int environmentNumber(const char* name) {
 TerminalSession::TerminalSession(int inFd, int outFd, bool mouseReports)
     : inFd_(inFd), outFd_(outFd), mouseReports_(mouseReports) {
   // A board may hand its caller over as a socket; anything else must be a terminal.
-  if (!isatty(outFd) && !isSocket(outFd)) throw NoTerminal("standard output is not a terminal");
+  requireInput(inFd);
+  socketOutput_ = isSocket(outFd);
+  if (!isatty(outFd) && !socketOutput_) throw NoTerminal("standard output is not a terminal");
   if (signalTarget.active) throw NoTerminal("the terminal is already taken over");
   rawInput_ = isatty(inFd) && tcgetattr(inFd, &saved_) == 0;
+  writeFd_ = socketOutput_ ? -1 : openNonBlocking(outFd);
+  ownWriteFd_ = writeFd_ >= 0;
+  if (!ownWriteFd_) {
+    writeFd_ = outFd;
+    const int flags = fcntl(outFd, F_GETFL);
+    if (!socketOutput_ && flags >= 0 && !(flags & O_NONBLOCK)) {
+      savedOutFlags_ = flags;
+      fcntl(outFd, F_SETFL, flags | O_NONBLOCK);
+    }
+  }
 
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw NoTerminal(std::strerror(errno));
   signalTarget.inFd = inFd;
-  signalTarget.outFd = outFd;
+  signalTarget.outFd = writeFd_;
+  signalTarget.socketOutput = socketOutput_;
+  signalTarget.savedOutFlags = savedOutFlags_;
   signalTarget.rawInput = rawInput_;
   signalTarget.saved = saved_;
   signalTarget.wakeRead = wake[0];
   signalTarget.wakeWrite = wake[1];
   signalTarget.redraw = 0;
-  signalTarget.close = 0;
+  signalTarget.end = 0;
   signalTarget.stopped = 0;
   installHandlers(previousActions_);
   enter();
+}
+
+void TerminalSession::requireInput(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) {
+    throw NoTerminal("standard input is not open for reading");
+  }
 }
 
 TerminalSession::~TerminalSession() {
@@ -184,6 +237,7 @@ TerminalSession::~TerminalSession() {
   ::close(signalTarget.wakeRead);
   ::close(signalTarget.wakeWrite);
   signalTarget.wakeRead = signalTarget.wakeWrite = -1;
+  if (ownWriteFd_) ::close(writeFd_);
 }
 
 void TerminalSession::enter() {
@@ -201,9 +255,17 @@ void TerminalSession::restore() {
   if (restored_) return;
   restored_ = true;
   signalTarget.active = 0;
-  if (hungUp_) return;
-  writeAll(outFd_, kLeaveScreen, sizeof kLeaveScreen - 1);
-  if (!rawInput_) return;
+  if (!hungUp_) {
+    // The last picture and the way back out, for as long as the terminal keeps taking them.
+    write(kLeaveScreen);
+    drainFor(kFinalDrainMicros);
+  }
+  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_);
+  if (hungUp_ || !rawInput_) return;
+  if (outputWaiting()) {  // a terminal that takes nothing: its modes back, without waiting
+    tcsetattr(inFd_, TCSANOW, &saved_);
+    return;
+  }
   // Reports still on their way when the mouse was switched off must not reach the shell.
   tcdrain(outFd_);
   for (int i = 0; i < 3; ++i) {
@@ -235,25 +297,61 @@ SessionSignals TerminalSession::takeSignals() {
     signalTarget.redraw = 0;
     signals.redraw = true;
   }
-  if (signalTarget.close) signals.close = true;
+  signals.end = signalTarget.end;
   return signals;
 }
 
+ssize_t TerminalSession::sendSome(std::string_view bytes) {
+  const ssize_t n = sendNow(writeFd_, socketOutput_, bytes.data(), bytes.size());
+  if (n >= 0) return n;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+  hungUp_ = true;
+  return -1;
+}
+
 bool TerminalSession::write(std::string_view bytes) {
-  while (!hungUp_ && !bytes.empty()) {
-    const ssize_t n = ::write(outFd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(size_t(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{outFd_, POLLOUT, 0};
-      poll(&out, 1, 100);
-    } else {
-      hungUp_ = true;
-    }
+  if (hungUp_) return false;
+  if (backlog_.empty()) {
+    const ssize_t n = sendSome(bytes);
+    if (n < 0) return false;
+    bytes.remove_prefix(size_t(n));
+    if (bytes.empty()) return true;
+    lastProgressMicros_ = monotonicMicros();
+  }
+  if (backlog_.size() - backlogSent_ + bytes.size() > kMaxBacklog) {
+    hungUp_ = true;  // this far behind, the other end is gone
+    return false;
+  }
+  backlog_.append(bytes);
+  return flushOutput();
+}
+
+bool TerminalSession::flushOutput() {
+  while (!hungUp_ && backlogSent_ < backlog_.size()) {
+    const ssize_t n = sendSome(std::string_view(backlog_).substr(backlogSent_));
+    if (n <= 0) break;
+    backlogSent_ += size_t(n);
+    lastProgressMicros_ = monotonicMicros();
+  }
+  if (backlogSent_ == backlog_.size()) {
+    backlog_.clear();
+    backlogSent_ = 0;
   }
   return !hungUp_;
+}
+
+int64_t TerminalSession::stalledMicros() const {
+  return backlog_.empty() ? 0 : monotonicMicros() - lastProgressMicros_;
+}
+
+void TerminalSession::drainFor(int64_t micros) {
+  const int64_t until = monotonicMicros() + micros;
+  while (flushOutput() && outputWaiting()) {
+    const int64_t left = until - monotonicMicros();
+    if (left <= 0) return;
+    pollfd out{writeFd_, POLLOUT, 0};
+    poll(&out, 1, int(std::min<int64_t>(left / 1000 + 1, 100)));
+  }
 }
 
 std::optional<std::string> TerminalSession::readAvailable() {
@@ -279,14 +377,18 @@ std::optional<std::string> TerminalSession::readAvailable() {
 }
 
 void TerminalSession::wait(int64_t micros, bool wakeOnInput) {
-  pollfd fds[2] = {{signalTarget.wakeRead, POLLIN, 0}, {inFd_, POLLIN, 0}};
-  const int count = wakeOnInput && !hungUp_ ? 2 : 1;
+  // The output is watched only while something waits to go out, so that the wait ends as soon
+  // as the terminal takes more.
+  pollfd fds[3] = {{signalTarget.wakeRead, POLLIN, 0}, {-1, POLLOUT, 0}, {-1, POLLIN, 0}};
+  if (outputWaiting() && !hungUp_) fds[1].fd = writeFd_;
+  if (wakeOnInput && !hungUp_) fds[2].fd = inFd_;
   const int millis = int(std::max<int64_t>(1, (micros + 999) / 1000));
-  if (poll(fds, nfds_t(count), millis) > 0 && (fds[0].revents & POLLIN)) {
+  if (poll(fds, 3, millis) > 0 && (fds[0].revents & POLLIN)) {
     char drain[64];
     while (::read(signalTarget.wakeRead, drain, sizeof drain) > 0) {
     }
   }
+  if (fds[1].revents) flushOutput();
 }
 
 }  // namespace kovra::platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -32,17 +33,27 @@ struct TerminalSize {
 // What signals asked for since the last look.
 struct SessionSignals {
   bool redraw = false;  // resized, or continued after a stop: the picture must be drawn anew
-  bool close = false;   // SIGINT or SIGTERM: end the program as its Exit does
+  int end = 0;          // SIGHUP, SIGTERM or SIGINT: the run is cut off (0: none)
 };
 
 class TerminalSession {
  public:
+  // Output the terminal has not taken yet is kept up to this size; a terminal this far behind
+  // counts as hung up.
+  static constexpr size_t kMaxBacklog = 4 << 20;
+  // How long giving the terminal back waits for it to take the last picture and the way out.
+  static constexpr int64_t kFinalDrainMicros = 500'000;
+
   // Takes over the terminal on these descriptors; mouse reports only when `mouseReports`.
   // Throws NoTerminal when the output is not a terminal. Only one session exists at a time.
   TerminalSession(int inFd, int outFd, bool mouseReports);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Throws NoTerminal unless `fd` is open for reading. A closed standard input must be found out
+  // before anything else is opened, which would take its descriptor number.
+  static void requireInput(int fd);
 
   // Gives the terminal back as it was; later calls do nothing.
   void restore();
@@ -51,8 +62,17 @@ class TerminalSession {
   std::optional<TerminalSize> size() const;
   SessionSignals takeSignals();
 
-  // Writes all of `bytes`; false once the terminal has hung up.
+  // Sends `bytes` without ever blocking: what the terminal does not take at once waits in a
+  // backlog and goes out, in order, as the terminal takes more. False once it has hung up.
   bool write(std::string_view bytes);
+  // Sends what it can of the backlog; false once the terminal has hung up.
+  bool flushOutput();
+  bool outputWaiting() const { return !backlog_.empty(); }
+  // For how long (monotonic microseconds) the terminal has taken nothing of a waiting backlog;
+  // 0 when nothing waits.
+  int64_t stalledMicros() const;
+  // Keeps sending the backlog while the terminal takes it, for at most `micros`.
+  void drainFor(int64_t micros);
   // What has been typed and not read yet, without waiting; nullopt once the terminal has hung up.
   std::optional<std::string> readAvailable();
   // Sleeps until input arrives (when `wakeOnInput`), a signal comes, or the time has passed.
@@ -60,8 +80,17 @@ class TerminalSession {
 
  private:
   void enter();
+  // Writes as much as the terminal takes now; the bytes written, or -1 once it has hung up.
+  ssize_t sendSome(std::string_view bytes);
 
   int inFd_, outFd_;
+  int writeFd_;  // the output, opened again without blocking where it is a terminal
+  bool ownWriteFd_ = false;
+  bool socketOutput_ = false;
+  int savedOutFlags_ = -1;  // the output's flags, when O_NONBLOCK had to be set on it
+  std::string backlog_;
+  size_t backlogSent_ = 0;
+  int64_t lastProgressMicros_ = 0;
   bool mouseReports_;
   bool rawInput_ = false;  // the input is a terminal whose modes were changed
   termios saved_{};
