@@ -22,66 +22,7 @@ bool isAppliedFor(int appliedFor, const AppSection& section) {
   return (appliedFor & section.bit) != 0;
 }
 
-// The section a header item opens, by its first six characters; null for any other item.
-const AppSection* sectionOpenedBy(std::string_view item) {
-  if (item.size() < kHeaderMatchLength || item[0] != kSectionMark) return nullptr;
-  const std::string_view key = item.substr(1, kHeaderMatchLength - 1);
-  for (const AppSection& section : kAppSections) {
-    if (section.key == key) return &section;
-  }
-  return nullptr;
-}
-
-// Reads the bytes as a sequential text file: whole lines, or items that skip leading blanks and
-// end at a comma. A line ends at LF, at CR LF, or at the end; a CR on its own is kept as text.
-class SequentialReader {
- public:
-  explicit SequentialReader(std::string_view bytes) : bytes_(bytes) {}
-
-  bool atEnd() const { return pos_ >= bytes_.size(); }
-
-  std::string_view readLine() { return scanUntil(pos_, false); }
-
-  std::string_view readItem() {
-    pos_ = afterBlanks(pos_);
-    return scanUntil(pos_, true);
-  }
-
-  // Whether the next line, read as an item, would open a section.
-  bool nextLineOpensSection() const {
-    size_t at = afterBlanks(pos_);
-    return sectionOpenedBy(scanUntil(at, true)) != nullptr;
-  }
-
- private:
-  size_t afterBlanks(size_t at) const {
-    while (at < bytes_.size() && bytes_[at] == ' ') ++at;
-    return at;
-  }
-
-  // The text from `at` to the end of its line (or comma); `at` moves past the terminator.
-  std::string_view scanUntil(size_t& at, bool stopAtComma) const {
-    const size_t start = at;
-    while (at < bytes_.size()) {
-      const char c = bytes_[at];
-      if (c == '\n' || (stopAtComma && c == ',')) {
-        return bytes_.substr(start, at++ - start);
-      }
-      if (c == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n') {
-        const std::string_view text = bytes_.substr(start, at - start);
-        at += 2;
-        return text;
-      }
-      ++at;
-    }
-    return bytes_.substr(start);
-  }
-
-  std::string_view bytes_;
-  size_t pos_ = 0;
-};
-
-void readSectionFields(SequentialReader& reader, Records& records, int kind) {
+void readSectionFields(SequentialText& reader, Records& records, int kind) {
   auto& fields = records.FieldText[kind];
   const int count = records.FieldCount[kind];
   int field = 1;
@@ -93,6 +34,54 @@ void readSectionFields(SequentialReader& reader, Records& records, int kind) {
 }
 
 }  // namespace
+
+const AppSection* SectionOpenedBy(std::string_view item) {
+  if (item.size() < kHeaderMatchLength || item[0] != kSectionMark) return nullptr;
+  const std::string_view key = item.substr(1, kHeaderMatchLength - 1);
+  for (const AppSection& section : kAppSections) {
+    if (section.key == key) return &section;
+  }
+  return nullptr;
+}
+
+std::string_view SequentialText::readLine() {
+  return scan(pos_, line_, false);
+}
+
+std::string_view SequentialText::readItem() {
+  pos_ = afterBlanks(pos_);
+  return scan(pos_, line_, true);
+}
+
+bool SequentialText::nextLineOpensSection() const {
+  size_t at = afterBlanks(pos_);
+  int line = line_;
+  return SectionOpenedBy(scan(at, line, true)) != nullptr;
+}
+
+size_t SequentialText::afterBlanks(size_t at) const {
+  while (at < bytes_.size() && bytes_[at] == ' ') ++at;
+  return at;
+}
+
+std::string_view SequentialText::scan(size_t& at, int& line, bool stopAtComma) const {
+  const size_t start = at;
+  while (at < bytes_.size()) {
+    const char c = bytes_[at];
+    if (c == '\n' || (stopAtComma && c == ',')) {
+      if (c == '\n') ++line;
+      return bytes_.substr(start, at++ - start);
+    }
+    if (c == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n') {
+      const std::string_view text = bytes_.substr(start, at - start);
+      at += 2;
+      ++line;
+      return text;
+    }
+    ++at;
+  }
+  return bytes_.substr(start);
+}
 
 std::string ApplicationFileName(std::string_view dateText, std::string_view timeText) {
   std::string name;
@@ -135,9 +124,9 @@ void ClearSingleSpaceFields(Records& records, int appliedFor) {
 }
 
 void ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind) {
-  SequentialReader reader(bytes);
+  SequentialText reader(bytes);
   while (!reader.atEnd()) {
-    const AppSection* section = sectionOpenedBy(reader.readItem());
+    const AppSection* section = SectionOpenedBy(reader.readItem());
     if (!section) continue;  // a line outside any section
     appliedFor |= section->bit;
     currentKind = section->kind;

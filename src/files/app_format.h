@@ -25,6 +25,34 @@ extern const std::array<AppSection, kKinds> kAppSections;
 constexpr char kSectionMark = 27;  // ESC opens every header line
 constexpr int kAllApplicationBits = 1 | 2 | 4 | 8 | 16 | 32 | 64;
 
+// The section a header item opens, by its first six characters; null for any other item.
+const AppSection* SectionOpenedBy(std::string_view item);
+
+// Reads bytes as a sequential text file: whole lines, or items that skip leading blanks and end
+// at a comma. A line ends at LF, at CR LF, or at the end; a CR on its own is kept as text.
+class SequentialText {
+ public:
+  explicit SequentialText(std::string_view bytes) : bytes_(bytes) {}
+
+  bool atEnd() const { return pos_ >= bytes_.size(); }
+  // The 1-based line the next read starts on.
+  int lineNumber() const { return line_; }
+  std::string_view readLine();
+  std::string_view readItem();
+  // Whether the next line, read as an item, would open a section.
+  bool nextLineOpensSection() const;
+
+ private:
+  size_t afterBlanks(size_t at) const;
+  // The text from `at` to the end of its line (or comma); `at` moves past the terminator and
+  // `line` past a line end.
+  std::string_view scan(size_t& at, int& line, bool stopAtComma) const;
+
+  std::string_view bytes_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
 // The file name for a save at that moment: "MMDDHHMM.APP" from "MM-DD-YYYY" and "HH:MM:SS".
 std::string ApplicationFileName(std::string_view dateText, std::string_view timeText);
 

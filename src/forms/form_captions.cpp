@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 
 namespace kovra {
 

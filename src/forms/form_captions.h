@@ -7,6 +7,9 @@
 
 namespace kovra {
 
+// The placeholder dot shown in every empty field cell (code page 437).
+constexpr char kPlaceholderDot = '\xFA';
+
 // One caption line. Drawn directly at (row, column) in its colour with a line end, or, with row
 // 0, handed to FormLine (a markup line or the next line of the run). `firstField` and
 // `fieldCount` name the fields on its row, numbered as their block numbers them (the shared block

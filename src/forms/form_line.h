@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "forms/form_captions.h"
+
 namespace kovra::platform {
 class Screen;
 }
@@ -12,9 +14,6 @@ class Screen;
 namespace kovra {
 
 struct Program;
-
-// The placeholder dot shown in every empty field cell (code page 437).
-constexpr char kPlaceholderDot = '\xFA';
 
 // "~~RR,CC,NN" starts a run at row RR, column CC in colour NN; any other text is printed as the
 // run's next line, padded with dots (38 wide on the left half, 37 on the right). A leading ESC

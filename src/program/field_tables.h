@@ -23,12 +23,15 @@ enum ApplicationKind : int {
   kRequest = 7
 };
 
+// FieldCount of each kind, as every run starts with it.
+constexpr std::array<int, kKinds + 1> kFieldCounts{0, 70, 67, 62, 65, 64, 64, 72};
+
 struct Records {
   // FieldText(kind, field): "" means not filled.
   std::array<std::array<std::string, kMaxFields + 1>, kKinds + 1> FieldText{};
   // FieldLayout(kind, field, item): 1 = row, 2 = first column (both from 0), 3 = width.
   std::array<std::array<std::array<int16_t, 4>, kMaxFields + 1>, kKinds + 1> FieldLayout{};
-  std::array<int, kKinds + 1> FieldCount{0, 70, 67, 62, 65, 64, 64, 72};
+  std::array<int, kKinds + 1> FieldCount = kFieldCounts;
   std::array<int, kKinds + 1> CurrentField{};
 };
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/folder.h"
@@ -22,6 +23,7 @@
 #include "platform/hosts/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
+#include "reader/read_command.h"
 #include "shell/shell.h"
 
 namespace {
@@ -33,6 +35,7 @@ constexpr char kUsage[] =
     "Usage: kovra [OPTION]...                 in a window (in this terminal without a display)\n"
     "       kovra --terminal [OPTION]...      in this text terminal\n"
     "       kovra --headless --script FILE [--sound-log FILE] [OPTION]...\n"
+    "       kovra read [--json | --csv | --csv-dir DIR] FILE.APP|DIR...\n"
     "\n"
     "The KoVRA application generator.\n"
     "\n"
@@ -46,7 +49,8 @@ constexpr char kUsage[] =
     "  --mute             play no sound\n"
     "  --fullscreen       start the window in fullscreen (Alt+Enter toggles it)\n"
     "  -h, --help         show this text\n"
-    "  --version          show the version\n";
+    "  --version          show the version\n"
+    "  read               show, check and export saved applications (kovra read --help)\n";
 
 struct CommandLine {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
@@ -235,6 +239,9 @@ int run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "read") {
+    return kovra::RunReadCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
   CommandLine line;
   if (const auto status = parseCommandLine(argc, argv, line)) return *status;
   try {
