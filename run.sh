@@ -15,7 +15,7 @@ if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
   # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz
   # targets with clang.
-  packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev)
+  packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev python3)
   # The page's tests drive Debian's chromium with playwright-core from npm.
   packages+=(emscripten chromium)
   # Debian's npm would replace a newer Node.js that is already there.

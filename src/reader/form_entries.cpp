@@ -50,22 +50,39 @@ std::vector<std::string_view> labelsBeforeDots(std::string_view text, int runs) 
   return labels;
 }
 
+struct Label {
+  std::string caption;  // the words up to the last colon
+  std::string before;   // what the form shows after the colon, before the value ("(")
+  std::string lead;     // words before a wide gap that lead the row ("Features --")
+};
+
 // A label with letters as a caption: the words after the last wide gap ("MB   Speed:" is the
-// "Speed:" after the megabytes), up to the last colon; what follows the colon ("(" of a phone
-// number) is shown before the value. Check-box brackets are dropped.
-std::pair<std::string, std::string> captionOf(std::string_view label) {
-  label = trimBlanks(label);
-  while (!label.empty() && (label.front() == ']' || label.front() == '|')) label.remove_prefix(1);
-  if (const size_t gap = label.rfind("  "); gap != std::string_view::npos) {
-    const std::string_view after = trimBlanks(label.substr(gap));
-    if (hasLetter(after)) label = after;
+// "Speed:" after the megabytes), up to the last colon. Check-box brackets are dropped.
+Label labelOf(std::string_view text) {
+  Label label;
+  text = trimBlanks(text);
+  while (!text.empty() && (text.front() == ']' || text.front() == '|')) text.remove_prefix(1);
+  if (const size_t gap = text.rfind("  "); gap != std::string_view::npos) {
+    const std::string_view after = trimBlanks(text.substr(gap));
+    if (hasLetter(after)) {
+      label.lead = trimBlanks(text.substr(0, gap));
+      text = after;
+    }
   }
-  if (const size_t colon = label.rfind(':'); colon != std::string_view::npos) {
-    return {std::string(label.substr(0, colon + 1)),
-            std::string(trimBlanks(label.substr(colon + 1)))};
+  if (const size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+    label.caption = text.substr(0, colon + 1);
+    label.before = trimBlanks(text.substr(colon + 1));
+    return label;
   }
-  while (!label.empty() && (label.back() == '[' || label.back() == ' ')) label.remove_suffix(1);
-  return {std::string(label), ""};
+  while (!text.empty() && (text.back() == '[' || text.back() == ' ')) text.remove_suffix(1);
+  label.caption = text;
+  return label;
+}
+
+// "Features --" as the caption of the free lines below the rows it leads.
+std::string headingOf(std::string_view lead) {
+  while (!lead.empty() && (lead.back() == '-' || lead.back() == ' ')) lead.remove_suffix(1);
+  return std::string(lead);
 }
 
 // The first line of a question and the line that ends it: "prog-" and "rammed:" join as one word.
@@ -93,14 +110,18 @@ class EntryBuilder {
     }
     const std::string text = shownText(caption, runColumn_);
     const auto labels = labelsBeforeDots(text, caption.fieldCount);
+    const size_t entriesBefore = entries_.size();
     for (size_t i = 0; i < labels.size(); ++i) {
       addField(caption.firstField + offset_ + int(i), labels[i], i == 0);
     }
+    // Answer lines below a row of several captions answer none of them.
+    if (entries_.size() > entriesBefore + 1) current_.reset();
   }
 
  private:
   void addQuestion(const Caption& caption) {
     qualifier_.clear();
+    heading_.clear();
     current_.reset();
     if (!caption.asks) {
       pending_.clear();
@@ -117,10 +138,13 @@ class EntryBuilder {
         startEntry(std::exchange(pending_, {}), field, "");
       } else if (current_) {
         entries_[*current_].fields.push_back({field, firstOnRow ? "\n" : std::string(label)});
+      } else if (!heading_.empty()) {
+        startEntry(heading_, field, "");
       }
       return;
     }
-    auto [caption, before] = captionOf(label);
+    auto [caption, before, lead] = labelOf(label);
+    if (firstOnRow && hasLetter(lead)) heading_ = headingOf(lead);
     if (!pending_.empty()) {
       // A question ending in a colon heads the rows below it; any other is continued by the label.
       if (pending_.ends_with(':')) {
@@ -142,7 +166,7 @@ class EntryBuilder {
   int offset_;
   std::string_view closingQuestion_;
   int runColumn_ = 0;
-  std::string pending_, qualifier_;
+  std::string pending_, qualifier_, heading_;
   std::optional<size_t> current_;
 };
 
