@@ -13,6 +13,7 @@ namespace kovra {
 struct Problem {
   int line;             // 1-based; 0 for the file as a whole
   std::string message;  // UTF-8
+  bool operator==(const Problem&) const = default;
 };
 
 struct ReadSection {

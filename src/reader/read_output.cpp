@@ -54,7 +54,8 @@ void appendEntryText(std::string& out, const Entry& entry, const ReadSection& se
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    out += "      " + text.substr(start, end - start) + "\n";
+    if (end > start) out += "      " + text.substr(start, end - start);
+    out += "\n";
     start = end + 1;
   }
 }
