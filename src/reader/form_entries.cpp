@@ -128,6 +128,7 @@ class EntryBuilder {
       return;
     }
     std::string_view text = trimBlanks(caption.text);
+    // The shared block's one question printed directly is the closing question.
     if (caption.row != 0 && !closingQuestion_.empty()) text = closingQuestion_;
     pending_ = pending_.empty() ? std::string(text) : joinQuestion(pending_, text);
   }
