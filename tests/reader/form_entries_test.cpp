@@ -6,7 +6,7 @@
 #include <set>
 
 #include "forms/form_captions.h"
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 
 namespace kovra {
 namespace {
