@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "speaker.h"
+#include "platform/speaker.h"
 
 namespace kovra::platform {
 

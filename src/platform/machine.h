@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "clock.h"
-#include "files.h"
-#include "host.h"
-#include "keyboard.h"
-#include "mouse.h"
-#include "random.h"
-#include "screen.h"
-#include "speaker.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
 
 namespace kovra::platform {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "speaker.h"
+#include "platform/speaker.h"
 
 namespace kovra::platform {
 

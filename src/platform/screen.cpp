@@ -1,5 +1,5 @@
 // Screen modes and the palette of the emulated VGA adapter.
-#include "screen.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen.h"
+#include "platform/screen.h"
 
 namespace kovra::platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "font.h"
-#include "screen.h"
+#include "platform/font.h"
+#include "platform/screen.h"
 
 namespace kovra::platform {
 namespace {

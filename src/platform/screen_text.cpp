@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "font.h"
-#include "screen.h"
+#include "platform/font.h"
+#include "platform/screen.h"
 
 namespace kovra::platform {
 namespace {

@@ -1,5 +1,5 @@
 // Code page 437 <-> Unicode, and the run-time's number-to-text formats.
-#include "text_codec.h"
+#include "platform/text_codec.h"
 
 #include <array>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "monitor_rig.h"
+#include "heart/monitor_rig.h"
 #include "platform/clock.h"
 #include "platform/screen_dump.h"
 

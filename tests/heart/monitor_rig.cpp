@@ -1,4 +1,4 @@
-#include "monitor_rig.h"
+#include "heart/monitor_rig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "help_rig.h"
+#include "help/help_rig.h"
 #include "platform/screen.h"
 
 namespace kovra::testing {

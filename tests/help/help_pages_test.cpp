@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "help_rig.h"
+#include "help/help_rig.h"
 
 namespace kovra::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "help_rig.h"
+#include "help/help_rig.h"
 
 #include "menu/menu_table.h"
 #include "platform/screen_dump.h"

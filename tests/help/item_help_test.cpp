@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "help_rig.h"
+#include "help/help_rig.h"
 #include "platform/screen_dump.h"
 
 namespace kovra::testing {

@@ -1,5 +1,5 @@
-// The include structure of src/: every include runs down the layers or stays in its folder, and
-// no folders include each other, directly or round a loop.
+// The include structure of src/: every include names its file by the path from src/, runs down
+// the layers or stays in its folder, and no folders include each other, directly or round a loop.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,7 @@ int RankOf(const std::string& folder) {
 struct Include {
   std::string file;    // the including file, relative to the root
   std::string target;  // the included file, relative to the root
+  bool fromRoot;       // the include names the target's path from the root
 };
 
 std::string Folder(const std::string& path) {
@@ -71,10 +72,10 @@ std::vector<Include> ReadIncludes(const fs::path& root) {
       if (!std::regex_search(line, match, kInclude)) continue;
       const fs::path beside = (fs::path(Folder(file)) / match[1].str()).lexically_normal();
       const fs::path fromRoot = fs::path(match[1].str()).lexically_normal();
-      if (fs::is_regular_file(root / beside)) {
-        includes.push_back({file, beside.generic_string()});
-      } else if (fs::is_regular_file(root / fromRoot)) {
-        includes.push_back({file, fromRoot.generic_string()});
+      if (fs::is_regular_file(root / fromRoot)) {
+        includes.push_back({file, fromRoot.generic_string(), true});
+      } else if (fs::is_regular_file(root / beside)) {
+        includes.push_back({file, beside.generic_string(), false});
       }
     }
   }
@@ -114,11 +115,14 @@ std::string FindLoop(const FolderGraph& graph) {
   return loop;
 }
 
-// Every include that runs up the layers, and one loop of folders if there is one.
+// Every include that names a path from its own folder or runs up the layers, and one loop of
+// folders if there is one.
 std::vector<std::string> LayeringFaults(const fs::path& root) {
   std::vector<std::string> faults;
   FolderGraph graph;
   for (const Include& include : ReadIncludes(root)) {
+    if (!include.fromRoot)
+      faults.push_back(include.file + " includes " + include.target + " by a short path");
     const std::string from = Folder(include.file), to = Folder(include.target);
     if (from == to) continue;
     graph[from].insert(to);
@@ -128,7 +132,7 @@ std::vector<std::string> LayeringFaults(const fs::path& root) {
   return faults;
 }
 
-TEST(Layering, EveryIncludeOfTheSourcesRunsDownTheLayers) {
+TEST(Layering, EveryIncludeOfTheSourcesNamesItsPathAndRunsDownTheLayers) {
   const std::vector<std::string> faults = LayeringFaults(KOVRA_SOURCE_DIR);
   std::string report;
   for (const std::string& fault : faults) report += fault + "\n";
@@ -152,9 +156,9 @@ struct FaultCase {
 
 TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
   const std::vector<FaultCase> cases = {
-      {"down the layers, beside and from the root",
+      {"down the layers and within a folder",
        {{"platform/screen.h", ""},
-        {"platform/machine.h", "#include \"screen.h\"\n"},
+        {"platform/machine.h", "#include \"platform/screen.h\"\n"},
         {"program/program.h", "#include \"platform/machine.h\"\n"},
         {"forms/form.cpp", "  #  include \"program/program.h\"\n#include <vector>\n"},
         {"shell/main.cpp", "#include \"forms/form.h\"\n#include \"missing.h\"\n"}},
@@ -166,11 +170,19 @@ TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
        {{"menu/table.h", ""}, {"program/program.h", "#include \"menu/table.h\"\n"}},
        {"program/program.h includes menu/table.h"}},
       {"the platform reaching into its hosts",
-       {{"platform/hosts/sdl.h", ""}, {"platform/machine.cpp", "#include \"hosts/sdl.h\"\n"}},
+       {{"platform/hosts/sdl.h", ""},
+        {"platform/machine.cpp", "#include \"platform/hosts/sdl.h\"\n"}},
        {"platform/machine.cpp includes platform/hosts/sdl.h"}},
       {"a new host under the hosts reaching into a subsystem",
        {{"files/save.h", ""}, {"platform/hosts/web/door.cpp", "#include \"files/save.h\"\n"}},
        {"platform/hosts/web/door.cpp includes files/save.h"}},
+      {"a path from the including file's folder",
+       {{"platform/screen.h", ""},
+        {"platform/machine.h", "#include \"screen.h\"\n"},
+        {"platform/hosts/web/page.h", ""},
+        {"platform/hosts/web_host.cpp", "#include \"web/page.h\"\n"}},
+       {"platform/hosts/web_host.cpp includes platform/hosts/web/page.h by a short path",
+        "platform/machine.h includes platform/screen.h by a short path"}},
       {"two subsystems including each other",
        {{"menu/a.h", "#include \"heart/b.h\"\n"}, {"heart/b.h", "#include \"menu/a.h\"\n"}},
        {"loop: heart -> menu -> heart"}},
