@@ -150,6 +150,7 @@
   // DOS names, as the program writes them: up to eight letters, digits, - or _, then .APP.
   const goodName = /^[A-Za-z0-9_-]{1,8}\.app$/i;
   const largestFile = 1 << 20;
+  const createNew = 0o1 | 0o100 | 0o200;  // O_WRONLY | O_CREAT | O_EXCL: never over a file
 
   async function addFiles(files) {
     const added = [], refused = [];
@@ -159,11 +160,16 @@
         continue;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());
+      const path = directory + '/' + file.name;
+      if (FS.analyzePath(path).exists) {
+        refused.push(file.name + ' (a file of that name is already here)');
+        continue;
+      }
       try {
-        FS.writeFile(directory + '/' + file.name, bytes, {flags: 'wx'});
+        FS.writeFile(path, bytes, {flags: createNew});
         added.push(file.name);
       } catch (error) {
-        refused.push(file.name + ' (a file of that name is already here)');
+        refused.push(file.name + ' (' + error + ')');
       }
     }
     filesChanged();
@@ -243,6 +249,7 @@
       if (keysArrived.length > 4096) keysArrived.splice(0, 2048);
     },
     keyTimes: keysArrived,
+    filesBusy: () => saving || changeQueued,
     tone: (frequency, duration, delay) => player.tone(frequency, duration, delay),
     offerRestart() {
       restartButton.hidden = false;

@@ -121,8 +121,8 @@ export async function awaitPicture(page, expected, seconds = 30) {
 
 // Runs the native program headless on `script` in a fresh folder; returns the folder, holding
 // what the script's shots wrote, the program's files and sound.log.
-export function headlessRun(kovra, script, clock) {
-  const folder = mkdtempSync(join(tmpdir(), 'kovra-web-reference-'));
+export function headlessRun(kovra, script, clock,
+                            folder = mkdtempSync(join(tmpdir(), 'kovra-web-reference-'))) {
   writeFileSync(join(folder, 'script.txt'), script);
   const run = spawnSync(kovra, ['--headless', '--script', 'script.txt', '--clock', clock,
                                 '--sound-log', 'sound.log'],
@@ -165,4 +165,85 @@ export function requirements() {
     process.exit(77);
   }
   return {kovra, site};
+}
+
+// The same picture but for the palette: every colour of one maps to a single colour of the other
+// (the forms pulse their colours, so two moments of one screen differ only so).
+// `ignore` is a rectangle {x, y, w, h} left out (the editor's blinking cursor).
+export function samePictureUpToPalette(a, b, ignore = {x: 0, y: 0, w: 0, h: 0}) {
+  if (a.width !== b.width || a.height !== b.height) return false;
+  const ignored = i => {
+    const x = (i / 4) % a.width, y = Math.floor(i / 4 / a.width);
+    return x >= ignore.x && x < ignore.x + ignore.w && y >= ignore.y && y < ignore.y + ignore.h;
+  };
+  const oneWay = (x, y) => {
+    const map = new Map();
+    for (let i = 0; i < x.data.length; i += 4) {
+      if (ignored(i)) continue;
+      const from = x.data.readUInt32BE(i) >>> 8, to = y.data.readUInt32BE(i) >>> 8;
+      const seen = map.get(from);
+      if (seen === undefined) {
+        map.set(from, to);
+      } else if (seen !== to) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return oneWay(a, b) || oneWay(b, a);
+}
+
+// Keys and clicks as a visitor gives them, with the page's time running between them so the
+// program takes each in turn. Key names are playwright's ('Enter', 'ArrowDown', 'a').
+export async function press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await advance(page, 150);
+  }
+}
+
+// Each character as its key, with Shift held where a US keyboard needs it, as the headless
+// host's `type` does.
+export async function type(page, text) {
+  for (const character of text) {
+    const shifted = /[A-Z~!@#$%^&*()_+{}|:"<>?]/.test(character);
+    await press(page, character === ' ' ? 'Space' : shifted ? 'Shift+' + character : character);
+  }
+}
+
+// The middle of the screen pixel (x, y) of the 640 x 480 picture, in page coordinates.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480];
+}
+
+export async function pointAt(page, x, y) {
+  await page.mouse.move(...await pagePoint(page, x, y));
+  await advance(page, 150);
+}
+
+export async function click(page, x, y, button = 'left') {
+  await pointAt(page, x, y);
+  await page.mouse.down({button});
+  await advance(page, 50);
+  await page.mouse.up({button});
+  await advance(page, 150);
+}
+
+// The names of the page's file list once it shows `count` of them (or after some seconds).
+export async function awaitFileList(page, count) {
+  const links = page.locator('#files a');
+  for (let i = 0; i < 100 && await links.count() < count; ++i) {
+    await advance(page, 100);
+    await page.waitForTimeout(20);
+  }
+  return links.allTextContents();
+}
+
+// Lets the page run until it has written its files back to the browser's storage.
+export async function awaitFilesKept(page) {
+  for (let i = 0; i < 100 && await page.evaluate(() => window.kovraPage.filesBusy()); ++i) {
+    await advance(page, 100);
+    await page.waitForTimeout(20);
+  }
 }
