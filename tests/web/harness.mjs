@@ -5,7 +5,7 @@ import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
-import {extname, join, normalize} from 'node:path';
+import {extname, join, normalize, resolve} from 'node:path';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -41,14 +41,23 @@ export function serve(site) {
 
 export const chromiumPath = process.env.KOVRA_CHROMIUM || '/usr/bin/chromium';
 
+const browserOptions = {
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+};
+
+// Chromium with a fresh profile of playwright's.
 export async function launch() {
   const {chromium} = await import('playwright-core');
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  return chromium.launch(browserOptions);
+}
+
+// Chromium on the (fresh) profile folder `profile`, which finds its processes.
+export async function launchPersistent(profile) {
+  const {chromium} = await import('playwright-core');
+  return chromium.launchPersistentContext(profile, browserOptions);
 }
 
 // A page with every console error and uncaught exception collected in `errors`. The page's time
@@ -124,10 +133,12 @@ export async function awaitPicture(page, expected, seconds = 30) {
 export function headlessRun(kovra, script, clock,
                             folder = mkdtempSync(join(tmpdir(), 'kovra-web-reference-'))) {
   writeFileSync(join(folder, 'script.txt'), script);
-  const run = spawnSync(kovra, ['--headless', '--script', 'script.txt', '--clock', clock,
+  const run = spawnSync(resolve(kovra), ['--headless', '--script', 'script.txt', '--clock', clock,
                                 '--sound-log', 'sound.log'],
                         {cwd: folder, encoding: 'utf8', timeout: 120000});
-  if (run.status !== 0) throw new Error(`headless run failed (${run.status}): ${run.stderr}`);
+  if (run.status !== 0) {
+    throw new Error(`headless run failed (${run.status ?? run.error}): ${run.stderr}`);
+  }
   return folder;
 }
 

@@ -1,6 +1,7 @@
 // A new visitor's journey: fill in the Coder form by keyboard and the Artist form by mouse, save,
-// download the .APP (the same bytes as the headless host writes for the same keys), leave; after
-// a reload add a file from the computer, and Open lists both and loads the saved one.
+// download the .APP (the same bytes as the headless host writes for the same keys), leave and
+// start again; after a reload add a file with the file picker and one by dropping it on the page,
+// and Open lists all three and loads the saved one.
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -15,7 +16,8 @@ let server, browser, reference;
 // x = 8 column - 4, y = 16 row - 8.
 const coderLang = [60, 232], artistButton = [509, 92], artistVga = [132, 232];
 
-const firstScript = `key Space
+const firstScript = `shot disclaimer.png
+key Space
 key Down Enter
 wait 0.5
 type Zed Coder
@@ -104,7 +106,9 @@ test('fill, save, download, reload, add a file and open', async () => {
   const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
   assert.equal(download.suggestedFilename(), name);
   assert.deepEqual(readFileSync(await download.path()), readFileSync(join(reference, name)));
-  assert.ok(await page.locator('#restart').isVisible(), 'no "Start again" after the exit notice');
+  await page.locator('#restart').click();
+  const disclaimer = await web.readPng(join(reference, 'disclaimer.png'));
+  assert.equal(await web.awaitPicture(page, disclaimer, 5), 0, '"Start again" shows no disclaimer');
   await web.awaitFilesKept(page);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -112,11 +116,13 @@ test('fill, save, download, reload, add a file and open', async () => {
   page = await web.openPage(context, `${server.url}?clock=${clock}`);
   await page.setInputFiles('#add', {name: '12345678.APP', mimeType: 'application/octet-stream',
                                     buffer: readFileSync(addedFile)});
-  assert.deepEqual(await web.awaitFileList(page, 2), [name, '12345678.APP'],
+  await dropFile(page, 'DROPPED.APP', readFileSync(addedFile));
+  assert.deepEqual(await web.awaitFileList(page, 3), [name, '12345678.APP', 'DROPPED.APP'],
                    await page.locator('#message').textContent());
 
   // The headless host opens the same two files.
   writeFileSync(join(reference, '12345678.APP'), readFileSync(addedFile));
+  writeFileSync(join(reference, 'DROPPED.APP'), readFileSync(addedFile));
   web.headlessRun(kovra, secondScript, clock, reference);
   await web.advance(page, 1000);
   await web.press(page, 'Space', 'ArrowRight', 'Enter');
@@ -130,3 +136,13 @@ test('fill, save, download, reload, add a file and open', async () => {
             'the opened Coder form differs from the headless one');
   assert.deepEqual(page.errors, []);
 });
+
+// Drops a file on the page as a file manager would.
+async function dropFile(page, name, bytes) {
+  const transfer = await page.evaluateHandle(({name, data}) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], name));
+    return transfer;
+  }, {name, data: [...bytes]});
+  await page.dispatchEvent('#display', 'drop', {dataTransfer: transfer});
+}
