@@ -13,8 +13,7 @@ namespace {
 
 using platform::ScreenMode;
 
-constexpr int kFileListPulseMode = 1;  // the reader pulses attribute 9, the selected entry
-constexpr int kEntryRowOffset = 3;     // entry n lies on the pointer's zero-based row n + 3
+constexpr int kEntryRowOffset = 3;  // entry n lies on the pointer's zero-based row n + 3
 constexpr int kEntryLeadDots = 11;
 constexpr uint32_t kRed = 63;
 constexpr uint32_t kYellow = 63 + 256 * 63;
@@ -142,7 +141,7 @@ std::optional<std::string> ChooseApplicationFile(Program& program) {
   DrawFileListScreen(program);
   DrawFileListEntries(program, list);
   for (;;) {
-    const std::string key = ReadInputEvent(program, kFileListPulseMode);
+    const std::string key = ReadInputEvent(program, Pulse::FileList);
     if (program.MenuScreenState == MenuRedraw::AfterMonitor) {
       // The idle display left text mode behind, and its name is no event: build the list
       // screen again in full and wait for a real one.

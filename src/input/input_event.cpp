@@ -53,7 +53,7 @@ char UpperCase(char c) {
 }
 
 // One step of the level 1, 2, .., 8, 7, .., 1, 2, .. and the colour it gives.
-void StepPulse(Program& program, int mode, double now) {
+void StepPulse(Program& program, Pulse mode, double now) {
   InputReaderState& pulse = program.inputReader;
   pulse.lastPulseTime = now;
   pulse.pulseLevel += pulse.pulseStep;
@@ -65,10 +65,10 @@ void StepPulse(Program& program, int mode, double now) {
     pulse.pulseStep = +1;
   }
   const uint32_t level = uint32_t(pulse.pulseLevel);
-  if (mode == 1) {
+  if (mode == Pulse::FileList) {
     const uint32_t yellow = 2 * level + 31;
     program.pc.screen().setPalette(kPulseAttributeFileList, yellow + 256 * yellow);
-  } else if (mode == 2) {
+  } else if (mode == Pulse::ExitSign) {
     program.pc.screen().setPalette(kPulseAttributeExit, 6 * level);
   }
 }
@@ -88,7 +88,7 @@ std::string KeyNameOf(const std::string& key, const std::string& mouseName) {
   return name;
 }
 
-std::string ReadInputEvent(Program& program, int mode) {
+std::string ReadInputEvent(Program& program, Pulse pulse) {
   platform::Machine& pc = program.pc;
   InputReaderState& state = program.inputReader;
 
@@ -112,8 +112,8 @@ std::string ReadInputEvent(Program& program, int mode) {
     if (mouse.buttons == 2) mouseName = "RBUTTON";
     if (mouse.buttons == 1) mouseName = "LBUTTON";
     if (mouse.x != startMouse.x || mouse.y != startMouse.y) mouseName = "MOUSE";
-    if (mode > 0 && MoreThan(now, state.lastPulseTime, kPulseSeconds))
-      StepPulse(program, mode, now);
+    if (pulse != Pulse::None && MoreThan(now, state.lastPulseTime, kPulseSeconds))
+      StepPulse(program, pulse, now);
   }
 
   std::string name = KeyNameOf(key, mouseName);

@@ -12,10 +12,16 @@ inline constexpr double kIdleSeconds = 60.0;
 // The pulsing colour steps at most this often.
 inline constexpr double kPulseSeconds = 0.15;
 
-// mode 0: nothing pulses; 1: attribute 9 pulses yellow (file list); 2: attribute 11 pulses red.
-// After a minute without input the heart monitor runs, MenuScreenState becomes AfterMonitor and the
-// previous call's name is returned again.
-std::string ReadInputEvent(Program& program, int mode);
+// What pulses while the reader waits.
+enum class Pulse {
+  None = 0,
+  FileList = 1,  // attribute 9 pulses yellow: the selected file
+  ExitSign = 2,  // attribute 11 pulses red: the highlighted Exit sign
+};
+
+// After a minute without input the heart monitor runs, MenuScreenState becomes AfterMonitor and
+// the previous call's name is returned again.
+std::string ReadInputEvent(Program& program, Pulse pulse);
 
 // The name of a key string alone ("" for an unlisted extended key); `mouseName` is the mouse
 // event seen in the same pass, which a key replaces whenever one of the key rules applies.

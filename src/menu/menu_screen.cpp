@@ -231,7 +231,7 @@ void MenuScreen(Program& program) {
   std::string event;
   while (event != "LBUTTON" && event != "RBUTTON") {
     DrawMenuLabels(program);
-    event = ReadInputEvent(program, vars.HighlightRow < kExitRow ? 0 : 2);
+    event = ReadInputEvent(program, vars.HighlightRow < kExitRow ? Pulse::None : Pulse::ExitSign);
     if (program.MenuScreenState == MenuRedraw::AfterMonitor) {  // the heart monitor had the screen
       EnterMenuScreen(program);
       event.clear();

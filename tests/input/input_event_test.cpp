@@ -15,7 +15,7 @@ using testing::MenuTestProgram;
 using platform::MouseState;
 
 // Runs the reader `count` times on a script and returns the names in order.
-std::vector<std::string> ReadEvents(MenuTestProgram& run, int count, int mode = 0) {
+std::vector<std::string> ReadEvents(MenuTestProgram& run, int count, Pulse mode = Pulse::None) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back(ReadInputEvent(run.program, mode));
   return names;
@@ -30,7 +30,7 @@ class KeyNames : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyNames, KeyGivesItsName) {
   MenuTestProgram run(std::string("key ") + GetParam().key + "\n");
-  EXPECT_EQ(ReadInputEvent(run.program, 0), GetParam().name);
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,14 +77,14 @@ TEST(ReadInputEvent, MouseButtonsAndMovement) {
       "key b\n");
   EXPECT_EQ(ReadEvents(run, 5),
             (std::vector<std::string>{"MOUSE", "LBUTTON", "RBUTTON", ":A", "MOUSE"}));
-  EXPECT_EQ(ReadInputEvent(run.program, 0), ":B");
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), ":B");
 }
 
 TEST(ReadInputEvent, WithoutAMouseDriverOnlyKeysCount) {
   platform::MachineOptions options = testing::NoonOptions();
   options.mouseDriver = false;
   MenuTestProgram run("click 300 300 left\nkey Enter\n", options);
-  EXPECT_EQ(ReadInputEvent(run.program, 0), "S");
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), "S");
 }
 
 // A button already held when the reader starts is no event: it waits for the release first,
@@ -106,7 +106,7 @@ TEST(ReadInputEvent, HeldButtonWaitsForItsRelease) {
       typed = true;
     }
   };
-  EXPECT_EQ(ReadInputEvent(program, 0), ":X");
+  EXPECT_EQ(ReadInputEvent(program, Pulse::None), ":X");
 
   // Pressed during the wait and held for a while: one LBUTTON, returned after the release.
   heldReads = 0;
@@ -115,7 +115,7 @@ TEST(ReadInputEvent, HeldButtonWaitsForItsRelease) {
       pc.mouse().setState({1, 50, 50});
     }
   };
-  EXPECT_EQ(ReadInputEvent(program, 0), "LBUTTON");
+  EXPECT_EQ(ReadInputEvent(program, Pulse::None), "LBUTTON");
   EXPECT_EQ(heldReads, 20);
   EXPECT_EQ(machine.mouse().rawState().buttons, 0);
 }
@@ -127,7 +127,8 @@ uint32_t PaletteValue(const platform::Screen& screen, int attribute) {
 
 // Each call's first pass steps the pulse when the last step is long enough ago.
 struct PulseCase {
-  int mode, levelBefore, stepBefore;
+  Pulse mode;
+  int levelBefore, stepBefore;
   int levelAfter, attribute;
   uint32_t colour;
 };
@@ -140,28 +141,28 @@ TEST_P(PulseColours, StepSetsTheColourOfTheLevel) {
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   run.program.inputReader.pulseLevel = c.levelBefore;
   run.program.inputReader.pulseStep = c.stepBefore;
-  const uint32_t untouched = PaletteValue(run.screen(), c.mode == 1 ? 11 : 9);
+  const uint32_t untouched = PaletteValue(run.screen(), c.mode == Pulse::FileList ? 11 : 9);
   ReadInputEvent(run.program, c.mode);
   EXPECT_EQ(run.program.inputReader.pulseLevel, c.levelAfter);
   EXPECT_EQ(PaletteValue(run.screen(), c.attribute), c.colour);
-  EXPECT_EQ(PaletteValue(run.screen(), c.mode == 1 ? 11 : 9), untouched);
+  EXPECT_EQ(PaletteValue(run.screen(), c.mode == Pulse::FileList ? 11 : 9), untouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(, PulseColours,
-                         ::testing::Values(PulseCase{2, 0, 0, 1, 11,
-                                                     6},  // first call ever: level 1
-                                           PulseCase{2, 4, 1, 5, 11, 30},   //
-                                           PulseCase{2, 8, 1, 7, 11, 42},   // turns at 9
-                                           PulseCase{2, 1, -1, 2, 11, 12},  // turns at 0
-                                           PulseCase{1, 0, 0, 1, 9, 33 + 256 * 33},
-                                           PulseCase{1, 7, 1, 8, 9, 47 + 256 * 47},
-                                           PulseCase{1, 8, 1, 7, 9, 45 + 256 * 45}));
+INSTANTIATE_TEST_SUITE_P(
+    , PulseColours,
+    ::testing::Values(PulseCase{Pulse::ExitSign, 0, 0, 1, 11, 6},    // first call ever: level 1
+                      PulseCase{Pulse::ExitSign, 4, 1, 5, 11, 30},   //
+                      PulseCase{Pulse::ExitSign, 8, 1, 7, 11, 42},   // turns at 9
+                      PulseCase{Pulse::ExitSign, 1, -1, 2, 11, 12},  // turns at 0
+                      PulseCase{Pulse::FileList, 0, 0, 1, 9, 33 + 256 * 33},
+                      PulseCase{Pulse::FileList, 7, 1, 8, 9, 47 + 256 * 47},
+                      PulseCase{Pulse::FileList, 8, 1, 7, 9, 45 + 256 * 45}));
 
 TEST(ReadInputEvent, ModeZeroLeavesThePaletteAlone) {
   MenuTestProgram run("wait 1\nkey a\n");
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   const uint32_t nine = PaletteValue(run.screen(), 9), eleven = PaletteValue(run.screen(), 11);
-  ReadInputEvent(run.program, 0);
+  ReadInputEvent(run.program, Pulse::None);
   EXPECT_EQ(PaletteValue(run.screen(), 9), nine);
   EXPECT_EQ(PaletteValue(run.screen(), 11), eleven);
   EXPECT_EQ(run.program.inputReader.pulseLevel, 0);
@@ -189,9 +190,9 @@ TEST(ReadInputEvent, PulseRunsUpAndDownWhileWaitingAndAcrossCalls) {
       ++pressAt;
     }
   };
-  ReadInputEvent(program, 2);
+  ReadInputEvent(program, Pulse::ExitSign);
   pressAt = 18;
-  ReadInputEvent(program, 2);
+  ReadInputEvent(program, Pulse::ExitSign);
 
   EXPECT_EQ(reds, (std::vector<uint32_t>{6, 12, 18, 24, 30, 36, 42, 48, 42, 36, 30, 24, 18, 12, 6,
                                          12, 18, 24}));
@@ -203,10 +204,10 @@ TEST(ReadInputEvent, PulseRunsUpAndDownWhileWaitingAndAcrossCalls) {
 
 TEST(ReadInputEvent, AMinuteIdleRunsTheMonitorAndReturnsThePreviousName) {
   MenuTestProgram run("key Down\nwait 59.9\nkey a\nwait 61\nkey b\n");
-  EXPECT_EQ(ReadInputEvent(run.program, 0), "D");
-  EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");  // every event restarts the minute
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), "D");
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), ":A");  // every event restarts the minute
   EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::Full);
-  EXPECT_EQ(ReadInputEvent(run.program, 0), ":A");
+  EXPECT_EQ(ReadInputEvent(run.program, Pulse::None), ":A");
   EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::AfterMonitor);
 }
 
@@ -218,7 +219,7 @@ TEST(ReadInputEvent, IdleLimitAndPulseRunOnAcrossMidnight) {
   MenuTestProgram run("wait 61\nkey b\n", options);
   run.screen().setMode(platform::ScreenMode::Vga640x480);
   const double start = run.machine.monotonicSeconds();
-  ReadInputEvent(run.program, 2);
+  ReadInputEvent(run.program, Pulse::ExitSign);
   EXPECT_EQ(run.program.MenuScreenState, MenuRedraw::AfterMonitor);
   EXPECT_LT(run.machine.timer(), 60.0);  // the time of day has wrapped
   EXPECT_GT(run.program.inputReader.lastPulseTime - start, 59.8);
