@@ -32,7 +32,7 @@ double frameClock(Program& program) {
          platform::kTickSeconds;
 }
 
-void PlayKeySound(platform::Machine& pc, const std::string& key) {
+void playKeySound(platform::Machine& pc, const std::string& key) {
   if (isKey(key, 27)) {
     PlayEscWarble(pc);
   } else if (isKey(key, kBackspace)) {
@@ -168,7 +168,7 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
     key.clear();
     while (key.empty()) {
       key = pc.inkey();
-      if (program.KeyClick) PlayKeySound(program.pc, key);
+      if (program.KeyClick) playKeySound(program.pc, key);
       if (isKey(key, kTab)) key = std::string(1, kEnter);
       if (isKey(key, kCtrlG)) {
         key.clear();

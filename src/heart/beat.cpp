@@ -10,7 +10,7 @@ namespace {
 constexpr double kBeepHz = 1000, kBeepTicks = 1;
 constexpr float kBeatAdvance = 30;  // the width of one beat complex
 
-void ShowBeatCount(Monitor& monitor) {
+void showBeatCount(Monitor& monitor) {
   DrawHeart(monitor, kHeartAtBeat);
   monitor.screen.setColor(kTextColour);
   if (monitor.beatCounter < monitor.rate) {
@@ -22,7 +22,7 @@ void ShowBeatCount(Monitor& monitor) {
   monitor.halfBeat = false;
 }
 
-void ShowRate(Monitor& monitor) {
+void showRate(Monitor& monitor) {
   if (monitor.rate == monitor.rateShown) return;
   monitor.screen.locate(1, 65);
   monitor.screen.setColor(kTextColour);
@@ -38,8 +38,8 @@ void StartBeat(Monitor& monitor) {
   monitor.beatStart = monitor.now();
   if (monitor.beatCounter % 3 == 0) monitor.rate += kRateChange;
   if (monitor.rate > kHighestRate) monitor.flatline = true;
-  ShowBeatCount(monitor);
-  ShowRate(monitor);
+  showBeatCount(monitor);
+  showRate(monitor);
   monitor.pc.sound(kBeepHz, kBeepTicks);
   monitor.screen.setColor(kTraceColour);
   ++monitor.beatCounter;

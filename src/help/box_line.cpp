@@ -17,13 +17,13 @@ constexpr char kHorizontal = '\xC4';
 constexpr std::string_view kVertical = "\xB3";
 
 // Characters `from`..`from + count - 1` (1-based) of s, as much of them as there is.
-std::string_view Mid(std::string_view s, size_t from, size_t count) {
+std::string_view mid(std::string_view s, size_t from, size_t count) {
   return from - 1 < s.size() ? s.substr(from - 1, count) : std::string_view();
 }
 
 // The numeric value of a field: leading blanks skipped, then a sign, digits and one decimal
 // point as far as they go; nothing numeric reads as 0.
-float FieldValue(std::string_view field) {
+float fieldValue(std::string_view field) {
   size_t at = field.find_first_not_of(' ');
   if (at == std::string_view::npos) return 0;
   float sign = 1;
@@ -51,38 +51,38 @@ float FieldValue(std::string_view field) {
 }
 
 // Box coordinates are kept as reals and used rounded to the nearest integer, ties to even.
-int Rounded(float value) {
+int rounded(float value) {
   return int(std::nearbyint(value));
 }
 
-std::string Spaces(int count) {
+std::string spaces(int count) {
   return std::string(size_t(std::max(count, 0)), ' ');
 }
 
 // Moves to a box position; a box that reaches off the screen is drawn at its nearest cell
 // instead of stopping the program.
-void LocateInBox(platform::Screen& screen, float row, float col) {
+void locateInBox(platform::Screen& screen, float row, float col) {
   const auto& geometry = screen.geometry();
-  screen.locate(std::clamp(Rounded(row), 1, geometry.rows),
-                std::clamp(Rounded(col), 1, geometry.cols));
+  screen.locate(std::clamp(rounded(row), 1, geometry.rows),
+                std::clamp(rounded(col), 1, geometry.cols));
 }
 
-void PrintBorder(platform::Screen& screen, const BoxState& state, int width,
+void printBorder(platform::Screen& screen, const BoxState& state, int width,
                  std::string_view leftCorner, std::string_view rightCorner) {
-  LocateInBox(screen, state.row, state.left);
+  locateInBox(screen, state.row, state.left);
   std::string border(leftCorner);
   border.append(size_t(std::max(width, 0)), kHorizontal);
   border.append(rightCorner);
   screen.print(border);
 }
 
-std::string TextArea(std::string_view text, int width, int mode) {
+std::string textArea(std::string_view text, int width, int mode) {
   const int length = int(text.size());
-  if (mode & kBoxRightAligned) return Spaces(width - length) + std::string(text);
+  if (mode & kBoxRightAligned) return spaces(width - length) + std::string(text);
   if (mode & kBoxCentred) {
     const float spare = float(width) / 2 - float(length) / 2;
-    return Spaces(int(std::floor(spare + 0.5f))) + std::string(text) +
-           Spaces(int(std::floor(spare)));
+    return spaces(int(std::floor(spare + 0.5f))) + std::string(text) +
+           spaces(int(std::floor(spare)));
   }
   // Left-aligned text is cut to the box and padded out to it.
   const size_t area = size_t(std::max(width, 2));
@@ -92,7 +92,7 @@ std::string TextArea(std::string_view text, int width, int mode) {
 }
 
 // Takes a leading "_x" control code off the text; reports the border requests it makes.
-void TakeControlCode(std::string_view& text, BoxState& state, bool& top, bool& bottom) {
+void takeControlCode(std::string_view& text, BoxState& state, bool& top, bool& bottom) {
   if (text.empty() || text[0] != '_') return;
   const char code = text.size() > 1 ? text[1] : '\0';
   text.remove_prefix(std::min<size_t>(2, text.size()));
@@ -127,40 +127,40 @@ void BoxLine(platform::Screen& screen, BoxState& state, std::string_view markup)
   std::string_view text = markup;
 
   if (text.size() >= 2 && text[0] == kMarker && text[1] == kMarker) {
-    const float width = FieldValue(Mid(text, 3, 2));
+    const float width = fieldValue(mid(text, 3, 2));
     state.left = 40 - std::floor(width / 2);
     state.right = state.left + width;
-    state.row = FieldValue(Mid(text, 6, 2));
+    state.row = fieldValue(mid(text, 6, 2));
     text = {};
   }
   const int cursorRow = screen.cursorRow(), cursorCol = screen.cursorCol();
 
   if (!text.empty() && text[0] == kMarker) {
-    state.left = FieldValue(Mid(text, 2, 2));
-    state.right = FieldValue(Mid(text, 5, 2));
-    state.row = FieldValue(Mid(text, 8, 2));
+    state.left = fieldValue(mid(text, 2, 2));
+    state.right = fieldValue(mid(text, 5, 2));
+    state.row = fieldValue(mid(text, 8, 2));
   }
   if (text.empty() || text[0] == kMarker) return;
 
   bool top = false, bottom = false;
-  TakeControlCode(text, state, top, bottom);
+  takeControlCode(text, state, top, bottom);
   if (text.empty()) return;
 
-  const int width = Rounded(state.right) - Rounded(state.left);
+  const int width = rounded(state.right) - rounded(state.left);
   if (top) {
-    PrintBorder(screen, state, width, kTopLeft, kTopRight);
+    printBorder(screen, state, width, kTopLeft, kTopRight);
     state.mode |= kBoxBorders;
     state.row += 1;
   }
   const bool borders = state.mode & kBoxBorders;
   std::string line = borders ? std::string(kVertical) : std::string();
-  line += TextArea(text, width, state.mode);
+  line += textArea(text, width, state.mode);
   if (borders) line += kVertical;
-  LocateInBox(screen, state.row, state.left);
+  locateInBox(screen, state.row, state.left);
   screen.print(line);
   state.row += 1;
   // The bottom border stays where the next line would go.
-  if (bottom) PrintBorder(screen, state, width, kBottomLeft, kBottomRight);
+  if (bottom) printBorder(screen, state, width, kBottomLeft, kBottomRight);
   screen.locate(cursorRow, cursorCol);
 }
 

@@ -16,7 +16,7 @@ constexpr std::string_view kEnteringTitle = "                     ***Entering Da
 using PageLines = std::initializer_list<std::string_view>;
 
 // Clears the screen and prints one page, every line ended.
-void ShowPage(platform::Machine& pc, PageLines lines) {
+void showPage(platform::Machine& pc, PageLines lines) {
   auto& screen = pc.screen();
   screen.cls();
   for (std::string_view line : lines) screen.print(line);
@@ -25,7 +25,7 @@ void ShowPage(platform::Machine& pc, PageLines lines) {
 }  // namespace
 
 void NavigationHelp(platform::Machine& pc) {
-  ShowPage(pc, {
+  showPage(pc, {
                    kNavigateTitle,
                    "",
                    "ON GRAPHIC MENU:",
@@ -43,7 +43,7 @@ void NavigationHelp(platform::Machine& pc) {
                });
   WaitForAnyKey(pc);
 
-  ShowPage(pc, {
+  showPage(pc, {
                    kNavigateTitle,
                    "",
                    "IN APPLICATION:",
@@ -67,7 +67,7 @@ void NavigationHelp(platform::Machine& pc) {
 }
 
 void EnteringDataHelp(platform::Machine& pc) {
-  ShowPage(pc, {
+  showPage(pc, {
                    kEnteringTitle,
                    "",
                    "",
@@ -90,7 +90,7 @@ void EnteringDataHelp(platform::Machine& pc) {
                });
   WaitForAnyKey(pc);
 
-  ShowPage(pc, {
+  showPage(pc, {
                    kEnteringTitle,
                    "",
                    "",
@@ -113,7 +113,7 @@ void EnteringDataHelp(platform::Machine& pc) {
                });
   WaitForAnyKey(pc);
 
-  ShowPage(pc, {
+  showPage(pc, {
                    kEnteringTitle,
                    "",
                    "",

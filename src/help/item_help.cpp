@@ -17,7 +17,7 @@ struct HelpEntry {
   std::vector<std::string_view> lines;
 };
 
-const std::vector<HelpEntry>& HelpTable() {
+const std::vector<HelpEntry>& helpTable() {
   static const std::vector<HelpEntry> table = {
       {"NEW", {"This clears the memory of all applications and starts anew."}},
       {"READ",
@@ -98,16 +98,16 @@ const std::vector<HelpEntry>& HelpTable() {
 const std::vector<std::string_view> kHelpNotFound = {"Help not found on that subject"};
 
 // A menu or item number outside the table reads as an empty entry, as an unset array element.
-std::string TableEntry(const std::vector<std::string>& row, int index) {
+std::string tableEntry(const std::vector<std::string>& row, int index) {
   return index >= 0 && index < int(row.size()) ? row[index] : std::string();
 }
 
-std::string TableEntry(const std::vector<std::vector<std::string>>& table, int menu, int item) {
-  return menu >= 0 && menu < int(table.size()) ? TableEntry(table[menu], item) : std::string();
+std::string tableEntry(const std::vector<std::vector<std::string>>& table, int menu, int item) {
+  return menu >= 0 && menu < int(table.size()) ? tableEntry(table[menu], item) : std::string();
 }
 
-const std::vector<std::string_view>& HelpLinesFor(std::string_view commandCode) {
-  for (const HelpEntry& entry : HelpTable()) {
+const std::vector<std::string_view>& helpLinesFor(std::string_view commandCode) {
+  for (const HelpEntry& entry : helpTable()) {
     if (entry.command == commandCode) return entry.lines;
   }
   return kHelpNotFound;
@@ -120,9 +120,9 @@ void ItemHelp(platform::Machine& pc, const MenuTables& tables, int menu, int ite
   pc.mouseHide();
   screen.cls();
   screen.print("");
-  screen.print("Menu used:" + TableEntry(tables.MenuTitle, menu));
-  screen.print("Item selected:" + TableEntry(tables.MenuItem, menu, item));
-  for (std::string_view line : HelpLinesFor(TableEntry(tables.MenuCommand, menu, item))) {
+  screen.print("Menu used:" + tableEntry(tables.MenuTitle, menu));
+  screen.print("Item selected:" + tableEntry(tables.MenuItem, menu, item));
+  for (std::string_view line : helpLinesFor(tableEntry(tables.MenuCommand, menu, item))) {
     screen.print(line);
   }
   screen.print("");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kPulseAttributeFileList = 9, kPulseAttributeExit = 11;
 
-platform::MouseState WaitForButtonsUp(platform::Machine& pc) {
+platform::MouseState waitForButtonsUp(platform::Machine& pc) {
   platform::MouseState mouse = pc.mouseState();
   while (mouse.buttons != 0) mouse = pc.mouseState();
   return mouse;
@@ -17,7 +17,7 @@ platform::MouseState WaitForButtonsUp(platform::Machine& pc) {
 
 // Navigation names by the last character of the key string: an extended key's code, or a plain
 // character that happens to equal one (so ";" is HELP and capital P is D).
-const char* NavigationName(char last) {
+const char* navigationName(char last) {
   switch (last) {
     case ';':
       return "HELP";
@@ -44,16 +44,16 @@ const char* NavigationName(char last) {
 
 // "More than `limit` seconds from `since` to `now`", immune to the rounding of the subtraction
 // (the clock counts whole microseconds, so a difference of exactly the limit is not more).
-bool MoreThan(double now, double since, double limit) {
+bool moreThan(double now, double since, double limit) {
   return now - since > limit + 1e-9;
 }
 
-char UpperCase(char c) {
+char upperCase(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
 // One step of the level 1, 2, .., 8, 7, .., 1, 2, .. and the colour it gives.
-void StepPulse(Program& program, Pulse mode, double now) {
+void stepPulse(Program& program, Pulse mode, double now) {
   InputReaderState& pulse = program.inputReader;
   pulse.lastPulseTime = now;
   pulse.pulseLevel += pulse.pulseStep;
@@ -81,9 +81,9 @@ std::string KeyNameOf(const std::string& key, const std::string& mouseName) {
   if (key == " ") name = "+";
   if (key == "\r") name = "S";
   if (key == "\x1b") name = "Q";
-  if (key.size() == 1 && name.empty()) name = std::string(":") + UpperCase(key[0]);
+  if (key.size() == 1 && name.empty()) name = std::string(":") + upperCase(key[0]);
   if (!key.empty()) {
-    if (const char* navigation = NavigationName(key.back())) name = navigation;
+    if (const char* navigation = navigationName(key.back())) name = navigation;
   }
   return name;
 }
@@ -96,14 +96,14 @@ std::string ReadInputEvent(Program& program, Pulse pulse) {
   const double start = pc.monotonicSeconds();
   if (state.pulseStep == 0) state.pulseStep = +1;
   const platform::MouseState startMouse = pc.mouseState();
-  WaitForButtonsUp(pc);
+  waitForButtonsUp(pc);
 
   std::string key, mouseName;
   while (key.empty() && mouseName.empty()) {
     key = pc.inkey();
     const platform::MouseState mouse = pc.mouseState();
     const double now = pc.monotonicSeconds();
-    if (MoreThan(now, start, kIdleSeconds)) {
+    if (moreThan(now, start, kIdleSeconds)) {
       pc.mouseHide();
       HeartMonitor(pc);
       program.MenuScreenState = MenuRedraw::AfterMonitor;
@@ -112,13 +112,13 @@ std::string ReadInputEvent(Program& program, Pulse pulse) {
     if (mouse.buttons == 2) mouseName = "RBUTTON";
     if (mouse.buttons == 1) mouseName = "LBUTTON";
     if (mouse.x != startMouse.x || mouse.y != startMouse.y) mouseName = "MOUSE";
-    if (pulse != Pulse::None && MoreThan(now, state.lastPulseTime, kPulseSeconds))
-      StepPulse(program, pulse, now);
+    if (pulse != Pulse::None && moreThan(now, state.lastPulseTime, kPulseSeconds))
+      stepPulse(program, pulse, now);
   }
 
   std::string name = KeyNameOf(key, mouseName);
   state.lastResult = name;
-  WaitForButtonsUp(pc);
+  waitForButtonsUp(pc);
   return name;
 }
 

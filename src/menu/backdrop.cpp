@@ -29,18 +29,18 @@ class ShadeCycle {
   int shade_ = 0, step_ = +1;
 };
 
-int RandomBelow(platform::Machine& pc, int limit) {
+int randomBelow(platform::Machine& pc, int limit) {
   return int(std::floor(pc.rnd() * limit));
 }
 
 // One figure of n shapes at a random place; each figure seeds the generator from the time of day
 // first, so the figures of one clock tick repeat each other.
-void DrawFigure(platform::Machine& pc, int style) {
+void drawFigure(platform::Machine& pc, int style) {
   pc.randomize(pc.timer());
-  const int n = RandomBelow(pc, 8) + 1;
-  const int y = RandomBelow(pc, 480);
-  const int x = RandomBelow(pc, 640);
-  const int shape = style == -2 ? RandomBelow(pc, 4) - 1 : style;
+  const int n = randomBelow(pc, 8) + 1;
+  const int y = randomBelow(pc, 480);
+  const int x = randomBelow(pc, 640);
+  const int shape = style == -2 ? randomBelow(pc, 4) - 1 : style;
 
   platform::Screen& screen = pc.screen();
   for (int k = n; k >= 1; --k) {
@@ -65,19 +65,19 @@ void DrawFigure(platform::Machine& pc, int style) {
   }
 }
 
-void DrawRandomFigures(platform::Machine& pc, int style, double seconds) {
+void drawRandomFigures(platform::Machine& pc, int style, double seconds) {
   // Elapsed time comes from the monotonic clock: the time of day wraps at midnight, and a
   // start just before it would otherwise never see the seconds pass.
   const double start = pc.monotonicSeconds();
-  while (pc.monotonicSeconds() - start <= seconds) DrawFigure(pc, style);
+  while (pc.monotonicSeconds() - start <= seconds) drawFigure(pc, style);
 }
 
-void DrawRings(platform::Screen& screen) {
+void drawRings(platform::Screen& screen) {
   ShadeCycle shade;
   for (int radius = 0; radius <= 380; ++radius) screen.circle(320, 240, radius, shade.next());
 }
 
-void DrawBands(platform::Screen& screen) {
+void drawBands(platform::Screen& screen) {
   ShadeCycle shade;
   for (int y = 0; y <= 480; ++y) screen.line(0, y, 640, y, shade.next());
 }
@@ -90,11 +90,11 @@ void DrawBackdrop(platform::Machine& pc, MenuScreenVars& vars, double figureSeco
   if (style == 5) style = -2;
 
   if (style < 3) {
-    DrawRandomFigures(pc, style, figureSeconds);
+    drawRandomFigures(pc, style, figureSeconds);
   } else if (style == 3) {
-    DrawRings(pc.screen());
+    drawRings(pc.screen());
   } else {
-    DrawBands(pc.screen());
+    drawBands(pc.screen());
   }
 }
 

@@ -6,7 +6,7 @@ namespace kovra {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
@@ -31,7 +31,7 @@ DataItems::DataItems(std::initializer_list<std::string_view> texts) {
 // A blank line holds no items; otherwise every comma separates two items, and a quoted item
 // runs to its closing quote (commas inside it included).
 void DataItems::splitLine(std::string_view line) {
-  if (Trimmed(line).empty()) return;
+  if (trimmed(line).empty()) return;
   size_t pos = 0;
   while (true) {
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -44,7 +44,7 @@ void DataItems::splitLine(std::string_view line) {
       comma = close == std::string_view::npos ? std::string_view::npos : line.find(',', close);
     } else {
       comma = line.find(',', pos);
-      item = std::string(Trimmed(line.substr(
+      item = std::string(trimmed(line.substr(
           pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos)));
     }
     items_.push_back(std::move(item));

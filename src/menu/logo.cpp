@@ -14,61 +14,61 @@ constexpr int kStroke = 5;  // horizontal thickness of the slanted strokes
 constexpr double kPi = std::numbers::pi;
 
 // A stroke of `width` lines side by side, each shifted one pixel to the right.
-void Stroke(platform::Screen& screen, int x0, int y0, int x1, int y1, int width = kStroke) {
+void drawStroke(platform::Screen& screen, int x0, int y0, int x1, int y1, int width = kStroke) {
   for (int i = 0; i < width; ++i) screen.line(x0 + i, y0, x1 + i, y1, kInk);
 }
 
-void Stem(platform::Screen& screen, int left) {
-  Stroke(screen, left, kTop, left, kBottom, 4);
+void drawStem(platform::Screen& screen, int left) {
+  drawStroke(screen, left, kTop, left, kBottom, 4);
 }
 
-void LetterK(platform::Screen& screen) {
-  Stem(screen, 180);
-  Stroke(screen, 184, 26, 198, kTop);     // upper arm
-  Stroke(screen, 188, 18, 199, kBottom);  // leg, leaving the arm half way
+void letterK(platform::Screen& screen) {
+  drawStem(screen, 180);
+  drawStroke(screen, 184, 26, 198, kTop);     // upper arm
+  drawStroke(screen, 188, 18, 199, kBottom);  // leg, leaving the arm half way
 }
 
 // The small o: a ring between two circles, filled.
-void LetterO(platform::Screen& screen) {
+void letterO(platform::Screen& screen) {
   constexpr int cx = 216, cy = 33;
   screen.circle(cx, cy, 10, kInk);
   screen.circle(cx, cy, 6, kInk);
   screen.floodFill(cx, cy - 8, kInk, kInk);
 }
 
-void LetterV(platform::Screen& screen) {
-  Stroke(screen, 229, kTop, 238, kBottom);
-  Stroke(screen, 248, kTop, 238, kBottom);
+void letterV(platform::Screen& screen) {
+  drawStroke(screen, 229, kTop, 238, kBottom);
+  drawStroke(screen, 248, kTop, 238, kBottom);
 }
 
 // R: a stem, a bowl outlined by two half-ellipses joined to the stem by bars, and a leg.
-void LetterR(platform::Screen& screen) {
+void letterR(platform::Screen& screen) {
   constexpr int stem = 255, bowlX = 266, bowlY = 14;
   constexpr int outer = 11, inner = 7;
-  Stem(screen, stem);
+  drawStem(screen, stem);
   screen.arc(bowlX, bowlY, outer, kInk, 3 * kPi / 2, kPi / 2);
   screen.arc(bowlX, bowlY, inner, kInk, 3 * kPi / 2, kPi / 2);
   for (int y : {bowlY - outer, bowlY - inner, bowlY + inner, bowlY + outer}) {
     screen.line(stem + 4, y, bowlX + 1, y, kInk);
   }
   screen.floodFill(stem + 7, bowlY - outer + 2, kInk, kInk);
-  Stroke(screen, 263, bowlY + outer, 272, kBottom);
+  drawStroke(screen, 263, bowlY + outer, 272, kBottom);
 }
 
-void LetterA(platform::Screen& screen) {
-  Stroke(screen, 280, kBottom, 288, kTop);
-  Stroke(screen, 289, kTop, 297, kBottom);
+void letterA(platform::Screen& screen) {
+  drawStroke(screen, 280, kBottom, 288, kTop);
+  drawStroke(screen, 289, kTop, 297, kBottom);
   for (int y = 28; y <= 31; ++y) screen.line(284, y, 296, y, kInk);  // cross bar
 }
 
 }  // namespace
 
 void DrawLogo(platform::Screen& screen) {
-  LetterK(screen);
-  LetterO(screen);
-  LetterV(screen);
-  LetterR(screen);
-  LetterA(screen);
+  letterK(screen);
+  letterO(screen);
+  letterV(screen);
+  letterR(screen);
+  letterA(screen);
 }
 
 }  // namespace kovra

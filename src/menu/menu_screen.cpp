@@ -20,19 +20,19 @@ constexpr int kColumns = 4;
 constexpr int kLightOn = 12, kLightOff = 13, kHighlightedLabel = 14, kInk = 15;
 constexpr int kExitLetters = 11;
 
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
   return r + 256 * g + 65536 * b;
 }
 
 // White text background, a grey ramp 1..8 (8 is the white panel face), red EXIT letters, lights
 // red and dark red, blue highlighted label, black ink (15 is set before the screen is filled).
-void SetMenuPalette(platform::Screen& screen) {
-  for (uint32_t a = 1; a <= 8; ++a) screen.setPalette(int(a), Rgb(8 * a - 1, 8 * a - 1, 8 * a - 1));
-  screen.setPalette(0, Rgb(63, 63, 63));
-  screen.setPalette(kExitLetters, Rgb(63, 0, 0));
-  screen.setPalette(kLightOn, Rgb(63, 0, 0));
-  screen.setPalette(kLightOff, Rgb(32, 0, 0));
-  screen.setPalette(kHighlightedLabel, Rgb(0, 0, 63));
+void setMenuPalette(platform::Screen& screen) {
+  for (uint32_t a = 1; a <= 8; ++a) screen.setPalette(int(a), rgb(8 * a - 1, 8 * a - 1, 8 * a - 1));
+  screen.setPalette(0, rgb(63, 63, 63));
+  screen.setPalette(kExitLetters, rgb(63, 0, 0));
+  screen.setPalette(kLightOn, rgb(63, 0, 0));
+  screen.setPalette(kLightOff, rgb(32, 0, 0));
+  screen.setPalette(kHighlightedLabel, rgb(0, 0, 63));
 }
 
 struct Rect {
@@ -40,11 +40,11 @@ struct Rect {
 };
 
 // The face of the button in column q, row r (both 1..4).
-Rect ButtonFace(int q, int r) {
+Rect buttonFace(int q, int r) {
   return {128 * q - 48, 80 * r, 128 * q + 42, 80 * r + 24};
 }
 
-void DrawTitle(Program& program) {
+void drawTitle(Program& program) {
   platform::Screen& screen = program.pc.screen();
   constexpr double kPi = std::numbers::pi;
   DrawRaisedPanel(screen, 0, 0, 633, 50);
@@ -62,17 +62,17 @@ void DrawTitle(Program& program) {
   screen.print("1.7");
 }
 
-void DrawButtons(platform::Screen& screen) {
+void drawButtons(platform::Screen& screen) {
   for (int q = 1; q <= kColumns; ++q) {
     for (int r = 1; r <= 4; ++r) {
-      const Rect face = ButtonFace(q, r);
+      const Rect face = buttonFace(q, r);
       DrawRaisedPanel(screen, face.x0, face.y0, face.x1, face.y1);
     }
   }
 }
 
 // The word EXIT in attribute 11: E and T from boxes, X and I outlined and filled.
-void DrawExitLetters(platform::Screen& screen) {
+void drawExitLetters(platform::Screen& screen) {
   constexpr int c = kExitLetters;
   screen.fillBox(280, 390, 300, 395, c);
   screen.fillBox(280, 390, 284, 420, c);
@@ -98,13 +98,13 @@ void DrawExitLetters(platform::Screen& screen) {
   screen.fillBox(345, 390, 350, 420, c);
 }
 
-void DrawLight(platform::Screen& screen, const Rect& light, bool on) {
+void drawLight(platform::Screen& screen, const Rect& light, bool on) {
   screen.fillBox(light.x0, light.y0, light.x1, light.y1, on ? kLightOn : kLightOff);
 }
 
 // Hides the pointer and draws the whole screen, or only the lights when the command loop left
 // the screen standing (MenuRedraw::LightsOnly); the highlight starts on the first button.
-void EnterMenuScreen(Program& program) {
+void enterMenuScreen(Program& program) {
   platform::Machine& pc = program.pc;
   pc.mouseHide();
   if (program.MenuScreenState == MenuRedraw::LightsOnly) {
@@ -128,7 +128,7 @@ struct MenuItemRef {
 };
 
 // The menu and item number of the `number`-th item counted through the table in order.
-MenuItemRef ItemByNumber(const MenuTables& menu, int number) {
+MenuItemRef itemByNumber(const MenuTables& menu, int number) {
   int running = 0;
   for (int m = 1; m <= menu.menuCount(); ++m) {
     for (int i = 1; i <= menu.itemCount(m); ++i) {
@@ -138,7 +138,7 @@ MenuItemRef ItemByNumber(const MenuTables& menu, int number) {
   return {};
 }
 
-int Wrapped(int value, int low, int high) {
+int wrapped(int value, int low, int high) {
   if (value > high) return low;
   if (value < low) return high;
   return value;
@@ -149,12 +149,12 @@ struct PointerPosition {
 };
 
 // Moves the highlight by one event; S and HELP turn into the button they stand for.
-void ApplyEvent(Program& program, std::string& event, PointerPosition& pointer) {
+void applyEvent(Program& program, std::string& event, PointerPosition& pointer) {
   MenuScreenVars& vars = program.menuScreen;
-  if (event == "D") vars.HighlightRow = Wrapped(vars.HighlightRow + 1, 1, kExitRow);
-  if (event == "U") vars.HighlightRow = Wrapped(vars.HighlightRow - 1, 1, kExitRow);
-  if (event == "R") vars.HighlightColumn = Wrapped(vars.HighlightColumn + 1, 1, kColumns);
-  if (event == "L") vars.HighlightColumn = Wrapped(vars.HighlightColumn - 1, 1, kColumns);
+  if (event == "D") vars.HighlightRow = wrapped(vars.HighlightRow + 1, 1, kExitRow);
+  if (event == "U") vars.HighlightRow = wrapped(vars.HighlightRow - 1, 1, kExitRow);
+  if (event == "R") vars.HighlightColumn = wrapped(vars.HighlightColumn + 1, 1, kColumns);
+  if (event == "L") vars.HighlightColumn = wrapped(vars.HighlightColumn - 1, 1, kColumns);
   if (event == "S") event = "LBUTTON";
   if (event == "HELP") event = "RBUTTON";
   if (event == "MOUSE") {
@@ -174,14 +174,14 @@ void ApplyEvent(Program& program, std::string& event, PointerPosition& pointer) 
 void DrawMenuScreen(Program& program, double figureSeconds) {
   platform::Screen& screen = program.pc.screen();
   screen.setMode(platform::ScreenMode::Vga640x480);
-  screen.setPalette(kInk, Rgb(0, 0, 0));
+  screen.setPalette(kInk, rgb(0, 0, 0));
   screen.fillBox(0, 0, 640, 480, kInk);
-  SetMenuPalette(screen);
+  setMenuPalette(screen);
   DrawBackdrop(program.pc, program.menuScreen, figureSeconds);
-  DrawTitle(program);
+  drawTitle(program);
   DrawRaisedPanel(screen, 81, 381, 554, 433);
-  DrawButtons(screen);
-  DrawExitLetters(screen);
+  drawButtons(screen);
+  drawExitLetters(screen);
 }
 
 void DrawMenuLights(Program& program) {
@@ -190,11 +190,11 @@ void DrawMenuLights(Program& program) {
   for (int b = kFirstPositionButton; b <= kLastPositionButton; ++b) {
     const int q = (b - 1) % kColumns + 1, r = (b - 1) / kColumns + 1;
     const bool applied = (program.AppliedFor & (1 << (b - kFirstPositionButton))) != 0;
-    DrawLight(screen, {128 * q - 14, 80 * r + 15, 128 * q + 1, 80 * r + 20}, applied);
+    drawLight(screen, {128 * q - 14, 80 * r + 15, 128 * q + 1, 80 * r + 20}, applied);
   }
-  DrawLight(screen, {500, 256, 514, 260}, program.KeyClick);
-  DrawLight(screen, {115, 336, 129, 340}, program.TransferPersonal);
-  DrawLight(screen, {373, 96, 387, 100}, program.Saved);
+  drawLight(screen, {500, 256, 514, 260}, program.KeyClick);
+  drawLight(screen, {115, 336, 129, 340}, program.TransferPersonal);
+  drawLight(screen, {373, 96, 387, 100}, program.Saved);
 }
 
 // The labels in table order, four to a row from text row 6 and column 12; the highlighted one
@@ -225,7 +225,7 @@ void DrawMenuLabels(Program& program) {
 
 void MenuScreen(Program& program) {
   MenuScreenVars& vars = program.menuScreen;
-  EnterMenuScreen(program);
+  enterMenuScreen(program);
 
   PointerPosition pointer;
   std::string event;
@@ -233,7 +233,7 @@ void MenuScreen(Program& program) {
     DrawMenuLabels(program);
     event = ReadInputEvent(program, vars.HighlightRow < kExitRow ? Pulse::None : Pulse::ExitSign);
     if (program.MenuScreenState == MenuRedraw::AfterMonitor) {  // the heart monitor had the screen
-      EnterMenuScreen(program);
+      enterMenuScreen(program);
       event.clear();
       continue;
     }
@@ -242,7 +242,7 @@ void MenuScreen(Program& program) {
       program.MenuChoice[2] = 0;
       return;
     }
-    ApplyEvent(program, event, pointer);
+    applyEvent(program, event, pointer);
   }
 
   if (vars.HighlightRow == kExitRow) {
@@ -250,7 +250,7 @@ void MenuScreen(Program& program) {
     program.MenuChoice[2] = 0;
   } else {
     const MenuItemRef chosen =
-        ItemByNumber(program.menu, kColumns * (vars.HighlightRow - 1) + vars.HighlightColumn);
+        itemByNumber(program.menu, kColumns * (vars.HighlightRow - 1) + vars.HighlightColumn);
     if (chosen.menu != 0) {
       program.MenuChoice[1] = chosen.menu;
       program.MenuChoice[2] = chosen.item;

@@ -13,7 +13,7 @@ namespace kovra {
 namespace {
 
 // Every label of a menu but a lone "+" is padded with blanks to the menu's longest label.
-void PadLabels(std::vector<std::string>& items, int count) {
+void padLabels(std::vector<std::string>& items, int count) {
   size_t width = 1;
   for (int i = 1; i <= count; ++i) width = std::max(width, items[i].size());
   for (int i = 1; i <= count; ++i) {
@@ -23,7 +23,7 @@ void PadLabels(std::vector<std::string>& items, int count) {
 
 // Black on grey over the first text row, one title every `longest title + 3` columns from 4;
 // the rest of the text screen then scrolls below it.
-void DrawTitleBar(platform::Screen& screen, const MenuTables& menu) {
+void drawTitleBar(platform::Screen& screen, const MenuTables& menu) {
   const int menus = menu.menuCount();
   size_t longest = 1;
   for (int m = 1; m <= menus; ++m) longest = std::max(longest, menu.MenuTitle[m].size());
@@ -66,7 +66,7 @@ MenuTables ReadMenuTable(DataItems& data) {
       menu.MenuItem[m][i] = data.readText();
       menu.MenuCommand[m][i] = data.readText();
     }
-    PadLabels(menu.MenuItem[m], count);
+    padLabels(menu.MenuItem[m], count);
   }
   return menu;
 }
@@ -74,7 +74,7 @@ MenuTables ReadMenuTable(DataItems& data) {
 void LoadMenuTable(Program& program) {
   DataItems data({kMenuTableData});
   program.menu = ReadMenuTable(data);
-  DrawTitleBar(program.pc.screen(), program.menu);
+  drawTitleBar(program.pc.screen(), program.menu);
 }
 
 }  // namespace kovra

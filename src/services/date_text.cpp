@@ -18,7 +18,7 @@ constexpr std::array<const char*, 7> kWeekdayNames = {"Sat", "Sun", "Mon", "Tue"
 // Days counted from a fixed origin, with March as the first month of the year so that the leap
 // day falls at a year's end: 365 a year, a quarter day, and the month lengths folded into
 // 31 * M - INT(0.4 * M + 2.3).
-int WeekdayNumber(int month, int day, int year) {
+int weekdayNumber(int month, int day, int year) {
   long n = 365L * year + day;
   if (month >= 3) {
     n -= (4 * month + 23) / 10;  // INT(0.4 * M + 2.3), exact in whole numbers
@@ -41,7 +41,7 @@ std::string DateTextFor(const std::string& mmddyyyy) {
   if (month < 1 || month > 12 || year < 1) return {};
 
   const std::string shownDay = dayText[0] == '0' ? dayText.substr(1) : dayText;
-  return std::string(kWeekdayNames[WeekdayNumber(month, day, year)]) + ", " + kMonthNames[month] +
+  return std::string(kWeekdayNames[weekdayNumber(month, day, year)]) + ", " + kMonthNames[month] +
          " " + shownDay + ", " + yearText;
 }
 

@@ -38,7 +38,7 @@ constexpr std::array<ApplicationCommand, 7> kApplicationCommands = {{
     {"DSITE", kDistro, "DISTRO", DrawDistroForm, 64},
 }};
 
-void FillInApplication(Program& program, const ApplicationCommand& form) {
+void fillInApplication(Program& program, const ApplicationCommand& form) {
   program.Saved = false;
   program.CurrentKind = form.kind;
   LoadFieldLayout(program, form.block);
@@ -54,7 +54,7 @@ void FillInApplication(Program& program, const ApplicationCommand& form) {
   program.AppliedFor |= form.bit;
 }
 
-void ClearAllEntries(Program& program) {
+void clearAllEntries(Program& program) {
   for (int kind = 1; kind <= kKinds; ++kind) {
     for (int field = 1; field <= program.records.FieldCount[kind]; ++field) {
       program.records.FieldText[kind][field].clear();
@@ -79,7 +79,7 @@ void CarryOutCommand(Program& program, const std::string& command) {
   }
   for (const auto& form : kApplicationCommands) {
     if (command == form.command) {
-      FillInApplication(program, form);
+      fillInApplication(program, form);
       return;
     }
   }
@@ -100,7 +100,7 @@ void CarryOutCommand(Program& program, const std::string& command) {
     program.Saved = true;
   } else if (command == "NEW") {
     program.MenuScreenState = MenuRedraw::LightsOnly;
-    ClearAllEntries(program);
+    clearAllEntries(program);
     program.Saved = true;
   } else if (command == "NAV") {
     NavigationHelp(program.pc);
