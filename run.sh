@@ -10,7 +10,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
-          libgtest-dev libbenchmark-dev nlohmann-json3-dev)
+          libgtest-dev libbenchmark-dev nlohmann-json3-dev libxtst-dev libxdamage-dev)
 if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
   # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz

@@ -38,13 +38,20 @@ TEST(WindowPicture, TheFirstFrameDrawsEverythingLetterboxedAndThenNothingIsPendi
   EXPECT_FALSE(picture.draw(screen, surface.get()));
 }
 
-TEST(WindowPicture, OneCellChangedRedrawsOnlyThatCellsWindowRectangle) {
+// A 640 x 480 screen whose blank first frame a 1280 x 960 window shows.
+struct ShownScreen {
+  ShownScreen() {
+    screen.setMode(ScreenMode::Vga640x480);
+    picture.draw(screen, surface.get());
+  }
   Screen screen;
-  screen.setMode(ScreenMode::Vga640x480);
-  auto surface = MakeSurface(1280, 960);
+  SurfacePtr surface = MakeSurface(1280, 960);
   WindowPicture picture;
-  picture.draw(screen, surface.get());
+};
 
+TEST(WindowPicture, OneCellChangedRedrawsOnlyThatCellsWindowRectangle) {
+  ShownScreen shown;
+  auto& [screen, surface, picture] = shown;
   screen.setColor(14);
   screen.locate(5, 10);
   screen.print("A", false);
@@ -56,6 +63,47 @@ TEST(WindowPicture, OneCellChangedRedrawsOnlyThatCellsWindowRectangle) {
   EXPECT_GE(update->y, 128);
   EXPECT_LE(update->x + update->w, 160);
   EXPECT_LE(update->y + update->h, 160);
+}
+
+// Drawing what is already there, as a clock reprinted with the same time, shows nothing.
+TEST(WindowPicture, ARedrawOfTheSamePixelsShowsNothing) {
+  ShownScreen shown;
+  auto& [screen, surface, picture] = shown;
+  screen.setColor(14);
+  for (int frame = 0; frame < 2; ++frame) {
+    screen.locate(3, 3);
+    screen.print("12:00:00", false);
+    screen.fillBox(200, 200, 299, 299, 5);
+    if (frame == 0) {
+      ASSERT_TRUE(picture.draw(screen, surface.get()));
+    }
+  }
+  screen.setPalette(5, 63);
+  screen.setPalette(5, 42 + 42 * 65536);  // and back: magenta shows as it did
+  EXPECT_TRUE(picture.pending(screen));
+  EXPECT_FALSE(picture.draw(screen, surface.get()));
+}
+
+// Changes far apart are shown as their own small rectangles, not as the one that bounds them.
+TEST(WindowPicture, ChangesFarApartAreShownAsSeparateRectangles) {
+  ShownScreen shown;
+  auto& [screen, surface, picture] = shown;
+  screen.setColor(14);
+  screen.locate(1, 70);
+  screen.print("12:00:01", false);  // top right
+  screen.pset(10, 300, 2);          // a trace point lower down on the left
+  screen.pset(11, 301, 2);          // and its neighbour on the next row
+  auto update = picture.draw(screen, surface.get());
+  ASSERT_TRUE(update);
+  ASSERT_EQ(update->rects.size(), 2u);
+  const auto& [text, trace] = std::pair(update->rects[0], update->rects[1]);
+  EXPECT_GE(text.x, 69 * 16);
+  EXPECT_LE(text.y + text.h, 32);
+  EXPECT_EQ(trace.x, 20);
+  EXPECT_EQ(trace.y, 600);
+  EXPECT_EQ(trace.w, 4);
+  EXPECT_EQ(trace.h, 4);
+  EXPECT_EQ(PixelAt(surface.get(), 23, 603), 0x00AA00u);
 }
 
 TEST(WindowPicture, APaletteChangeRedrawsOnlyThePixelsOfThatColour) {

@@ -191,8 +191,10 @@ int64_t SdlHost::realMicros() const {
   return microsFromCounter(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency());
 }
 
+// Called at every poll, so it does next to nothing unless input is due for a look, the program
+// must wait for real time, or a frame is due.
 void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
-  pumpEvents(machine);
+  if (pace_.inputLookDue(realMicros())) pumpEvents(machine);
   keepPace(machine);
   updateCursor(machine);
   presentIfDue(machine);
@@ -209,9 +211,14 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
 
 // --- events --------------------------------------------------------------------------------
 
+// One look at the display connection, then what it brought: polling event by event would look
+// again for every event.
 void SdlHost::pumpEvents(Machine& machine) {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event, machine);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handleEvent(event, machine);
+  }
   machine.keyboard().setHeld(heldBitsOf(uint16_t(SDL_GetModState())));
 }
 
@@ -228,12 +235,14 @@ void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
       }
       break;
     case SDL_KEYDOWN:
+      inputArrived_ = inputUnanswered_ = true;
       onKeyDown(event.key, machine);
       break;
     case SDL_KEYUP:
       machine.keyboard().setHeld(heldBitsOf(event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
+      inputArrived_ = inputUnanswered_ = true;
       onTextInput(event.text.text, machine);
       break;
     case SDL_MOUSEMOTION:
@@ -298,11 +307,13 @@ void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   if (area.w <= 0 || area.h <= 0) return;
   const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
   const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
+  inputArrived_ = inputUnanswered_ = mouseUnread_ = true;
   machine.mouse().setState(
       {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
 }
 
 void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
+  mouseUnread_ = false;
   if (!buttons_.seen(returned.buttons)) return;
   MouseState now = machine.mouse().rawState();
   now.buttons = buttons_.buttons();
@@ -325,17 +336,24 @@ void SdlHost::toggleFullscreen() {
 // --- time ----------------------------------------------------------------------------------
 
 // Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
-// (handling events, showing due frames) until real time has caught up.
+// (handling events, showing frames as their moments come) until real time has caught up, or
+// until input comes, which the program then takes at once.
 void SdlHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  if (!pace_.mustWait(clock, realMicros())) return;
+  if (frameWanted(machine)) pace_.noteDrawing(clock);
+  activity_ = activity(machine);
+  if (!pace_.mustWait(clock, realMicros(), activity_)) return;
+  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   int64_t lead;
-  while (!closeRequested_ && !endSignals_.noted() &&
+  while (!closeRequested_ && !endSignals_.noted() && !inputArrived_ &&
          (lead = pace_.lead(clock, realMicros())) >= 1000) {
-    presentIfDue(machine);
+    // Once a burst, when the moment of what it drew has come: the bursts pace the frames.
+    const int64_t frameLead = pace_.frameLead(clock, lead);
+    const bool due = RealTimePace::frameDue(frameLead);
+    if (due && frameWanted(machine)) present(machine);
     int64_t waitMicros = lead;
-    if (frameWanted(machine)) {
-      waitMicros = std::min(waitMicros, lastPresentMicros_ + frameMicros_ - realMicros());
+    if (!due && frameWanted(machine)) {
+      waitMicros = std::min(waitMicros, frameLead - RealTimePace::kMaxLeadMicros + 1000);
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, waitMicros / 1000)))) {
@@ -343,6 +361,15 @@ void SdlHost::keepPace(Machine& machine) {
       pumpEvents(machine);
     }
   }
+  pace_.lookedForInput(realMicros());
+}
+
+RealTimePace::Activity SdlHost::activity(Machine& machine) const {
+  if (inputUnanswered_ || mouseUnread_ || !machine.keyboard().empty()) {
+    return RealTimePace::Activity::Answering;
+  }
+  if (soundSinceWait_ || frameWanted(machine)) return RealTimePace::Activity::Showing;
+  return RealTimePace::Activity::Quiet;
 }
 
 // --- picture -------------------------------------------------------------------------------
@@ -351,28 +378,43 @@ bool SdlHost::frameWanted(const Machine& machine) const {
   return picture_.pending(machine.screen());
 }
 
+// A frame at most once a display frame, but the answer to input at once. A program that keeps
+// ahead of real time shows its frames from the waits between its bursts instead.
 void SdlHost::presentIfDue(Machine& machine) {
-  if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
+  if (!frameWanted(machine)) return;
+  if (!inputUnanswered_) {
+    if (realMicros() - lastPresentMicros_ < frameMicros_) return;
+    if (activity_ == RealTimePace::Activity::Showing &&
+        pace_.lead(machine.clock(), realMicros()) > 0) {
+      return;
+    }
+  }
   present(machine);
 }
 
-// Shows only the window rectangle that changed.
+// Shows only the window rectangles that look different; a frame that looks as the last one did
+// is not shown at all.
 void SdlHost::present(Machine& machine) {
   lastPresentMicros_ = realMicros();
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   const auto update = picture_.draw(machine.screen(), surface);
+  pace_.noteShown();
   if (!update) return;
+  inputUnanswered_ = false;
   if (update->everything) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect rect{update->x, update->y, update->w, update->h};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    return;
   }
+  std::vector<SDL_Rect> rects;
+  rects.reserve(update->rects.size());
+  for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 // --- sound ---------------------------------------------------------------------------------
 
 void SdlHost::tone(const ToneEvent& event) {
+  soundSinceWait_ = true;
   audio_.play(event, lastSyncSeconds_);
 }
 

@@ -55,6 +55,7 @@ class SdlHost : public Host {
   void onTextInput(const char* utf8, Machine& machine);
   void onMouse(int windowX, int windowY, Machine& machine);
   void keepPace(Machine& machine);
+  RealTimePace::Activity activity(Machine& machine) const;
   bool frameWanted(const Machine& machine) const;
   void presentIfDue(Machine& machine);
   void updateCursor(Machine& machine);
@@ -74,6 +75,11 @@ class SdlHost : public Host {
   uint8_t textHeld_ = 0;       // Shift/Ctrl/Alt of the last key-down, for the text it types
   ButtonLatch buttons_;        // a quick click stays down until the program has seen it
   std::optional<bool> cursorShown_;
+  bool inputArrived_ = false;     // input came during the present wait
+  bool inputUnanswered_ = false;  // input came and no frame has been shown since
+  bool mouseUnread_ = false;      // the mouse moved or clicked and the program has not read it
+  bool soundSinceWait_ = false;   // a tone was scheduled since the host last slept
+  RealTimePace::Activity activity_ = RealTimePace::Activity::Showing;  // at the last poll
 
   SpeakerAudio audio_;
   double lastSyncSeconds_ = 0;

@@ -63,9 +63,15 @@ int64_t TerminalHost::realMicros() const {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Called at every poll, so it does next to nothing unless input is due for a look, the program
+// must wait for real time, or a picture is due.
 void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
   handleSignals();
-  readInput(machine);
+  if (pace_.inputLookDue(realMicros())) {
+    readInput(machine);
+  } else {
+    feedKeys(machine);
+  }
   keepPace(machine);
   if (!roomFor(machine.screen())) waitForRoom(machine);
   presentIfDue(machine);
@@ -82,6 +88,7 @@ void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
 }
 
 void TerminalHost::tone(const ToneEvent& event) {
+  soundSinceWait_ = true;
   audio_.play(event, lastSyncSeconds_);
 }
 
@@ -113,7 +120,10 @@ void TerminalHost::readInput(Machine& machine) {
   const int64_t now = realMicros();
   input_.feed(*bytes, now);
   input_.expire(now);
-  for (const TerminalEvent& event : input_.take()) deliver(machine, event);
+  for (const TerminalEvent& event : input_.take()) {
+    inputArrived_ = inputUnanswered_ = true;
+    deliver(machine, event);
+  }
   feedKeys(machine);
   feedMouse(machine);
 }
@@ -161,24 +171,42 @@ void TerminalHost::feedMouse(Machine& machine) {
 // --- time ----------------------------------------------------------------------------------
 
 // Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
-// (reading input, showing due pictures) until real time has caught up.
+// (reading input, showing pictures as their moments come) until real time has caught up, or
+// until input comes, which the program then takes at once.
 void TerminalHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  if (!pace_.mustWait(clock, realMicros())) return;
+  if (picture_.pending(machine.screen())) pace_.noteDrawing(clock);
+  if (!pace_.mustWait(clock, realMicros(), activity(machine))) return;
+  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   int64_t lead;
-  while (!cutOffPending() && (lead = pace_.lead(clock, realMicros())) >= 1000) {
-    presentIfDue(machine);
+  while (!cutOffPending() && !inputArrived_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
+    const int64_t frameLead = pace_.frameLead(clock, lead);
+    const bool due = RealTimePace::frameDue(frameLead);
+    if (due) presentIfDue(machine);
     const int64_t now = realMicros();
     int64_t waitMicros = lead;
     // While output waits, the wait ends when the terminal takes more, not at the next frame.
     if (picture_.pending(machine.screen()) && !session_.outputWaiting()) {
-      waitMicros = std::min(waitMicros, lastPresentMicros_ + kFrameMicros - now);
+      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + kFrameMicros - now
+                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
     }
     if (const auto deadline = input_.deadline()) waitMicros = std::min(waitMicros, *deadline - now);
     session_.wait(std::max<int64_t>(1000, waitMicros));
     handleSignals();
     readInput(machine);
   }
+  pace_.lookedForInput(realMicros());
+}
+
+RealTimePace::Activity TerminalHost::activity(Machine& machine) const {
+  if (inputUnanswered_ || !keys_.empty() || !machine.keyboard().empty() || !mouseMoves_.empty() ||
+      !mouseSeen_) {
+    return RealTimePace::Activity::Answering;
+  }
+  if (soundSinceWait_ || picture_.pending(machine.screen())) {
+    return RealTimePace::Activity::Showing;
+  }
+  return RealTimePace::Activity::Quiet;
 }
 
 // --- picture -------------------------------------------------------------------------------
@@ -227,11 +255,11 @@ bool TerminalHost::outputCaughtUp() {
   return false;
 }
 
+// A picture at most once a frame, but the answer to input at once.
 void TerminalHost::presentIfDue(Machine& machine) {
   if (session_.outputWaiting() && !outputCaughtUp()) return;
-  if (!picture_.pending(machine.screen()) || realMicros() - lastPresentMicros_ < kFrameMicros) {
-    return;
-  }
+  if (!picture_.pending(machine.screen())) return;
+  if (!inputUnanswered_ && realMicros() - lastPresentMicros_ < kFrameMicros) return;
   drawPicture(machine);
 }
 
@@ -248,7 +276,10 @@ void TerminalHost::drawPicture(Machine& machine) {
   }
   lastPresentMicros_ = realMicros();
   const std::string bytes = picture_.draw(machine.screen());
-  if (!bytes.empty() && !session_.write(bytes)) lostTerminal();
+  pace_.noteShown();
+  if (bytes.empty()) return;
+  inputUnanswered_ = false;
+  if (!session_.write(bytes)) lostTerminal();
 }
 
 }  // namespace kovra::platform

@@ -61,6 +61,7 @@ class TerminalHost : public Host {
   void feedKeys(Machine& machine);
   void feedMouse(Machine& machine);
   void keepPace(Machine& machine);
+  RealTimePace::Activity activity(Machine& machine) const;
   void presentIfDue(Machine& machine);
   void drawPicture(Machine& machine);
   bool roomFor(const Screen& screen) const;
@@ -87,7 +88,10 @@ class TerminalHost : public Host {
   int64_t stallMicros_;
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
-  bool hungUp_ = false;  // the terminal is gone: nothing more is read or written
+  bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
+  bool inputArrived_ = false;     // input came during the present wait
+  bool inputUnanswered_ = false;  // input came and no picture has been written since
+  bool soundSinceWait_ = false;   // a tone was scheduled since the host last slept
 
   std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
   std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver

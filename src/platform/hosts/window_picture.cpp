@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/hosts/png_writer.h"
 
@@ -25,6 +26,11 @@ Span scaledSpan(int x0, int x1, int sourceSize, int areaSize) {
   return {firstShowing(x0), firstShowing(x1 + 1) - 1};
 }
 
+void WindowPicture::RowChange::add(int x0, int x1) {
+  first = std::min(first, x0);
+  last = std::max(last, x1);
+}
+
 bool WindowPicture::pending(const Screen& screen) const {
   return invalidated_ || !screen.dirty().empty() || shownMode_ != screen.modeVersion() ||
          shownPaletteVersion_ != screen.paletteVersion();
@@ -41,39 +47,111 @@ void WindowPicture::layout(const Screen& screen, SDL_Surface* surface) {
   for (int d = 0; d < area_.h; ++d) sourceRow_[d] = int(int64_t(d) * g.height / area_.h);
 }
 
+void WindowPicture::takeEverything(const Screen& screen) {
+  const ModeGeometry& g = screen.geometry();
+  shown_.assign(screen.pixels(), screen.pixels() + size_t(g.width) * size_t(g.height));
+  colourColumns_.resize(size_t(g.height));
+  for (int y = 0; y < g.height; ++y) {
+    measureColours(y, g.width);
+    changes_[size_t(y)].add(0, g.width - 1);
+  }
+}
+
+// Where each attribute now appears in row y of the shown frame, for later palette changes.
+void WindowPicture::measureColours(int y, int width) {
+  ColourColumns& columns = colourColumns_[size_t(y)];
+  columns.first.fill(int16_t(width));
+  columns.last.fill(-1);
+  const uint8_t* row = shown_.data() + size_t(y) * size_t(width);
+  for (int x = 0; x < width; ++x) {
+    const int a = row[x] & 15;
+    if (columns.first[size_t(a)] > x) columns.first[size_t(a)] = int16_t(x);
+    columns.last[size_t(a)] = int16_t(x);
+  }
+}
+
+// The program often draws what is already there (a clock reprinted with the same time, a
+// figure drawn over itself): of the area it drew, only the pixels that differ count.
+void WindowPicture::findPixelChanges(const Screen& screen, DirtyRect rect) {
+  const ModeGeometry& g = screen.geometry();
+  rect.x0 = std::max(rect.x0, 0);
+  rect.y0 = std::max(rect.y0, 0);
+  rect.x1 = std::min(rect.x1, g.width - 1);
+  rect.y1 = std::min(rect.y1, g.height - 1);
+  if (rect.empty()) return;
+  const size_t n = size_t(rect.x1 - rect.x0 + 1);
+  for (int y = rect.y0; y <= rect.y1; ++y) {
+    const size_t at = size_t(y) * size_t(g.width);
+    const uint8_t* now = screen.pixels() + at;
+    uint8_t* was = shown_.data() + at;
+    if (std::memcmp(now + rect.x0, was + rect.x0, n) == 0) continue;
+    int first = rect.x0, last = rect.x1;
+    while (now[first] == was[first]) ++first;
+    while (now[last] == was[last]) --last;
+    std::memcpy(was + first, now + first, size_t(last - first + 1));
+    changes_[size_t(y)].add(first, last);
+    measureColours(y, g.width);
+  }
+}
+
 // The pixels whose colour a palette change altered: only those need drawing again. The editor
 // pulses colours that often show nowhere, so this is usually nothing at all.
-DirtyRect WindowPicture::paletteChanges(const Screen& screen) const {
+void WindowPicture::findPaletteChanges(const Screen& screen) {
   uint16_t changed = 0;
   for (int a = 0; a < 16; ++a) {
-    if (!(screen.paletteEntry(a) == shownPalette_[a])) changed |= uint16_t(1u << a);
+    if (!(screen.paletteEntry(a) == shownPalette_[size_t(a)])) changed |= uint16_t(1u << a);
   }
-  DirtyRect rect;
-  if (!changed) return rect;
-  const ModeGeometry& g = screen.geometry();
-  const uint8_t* pixels = screen.pixels();
-  for (int y = 0; y < g.height; ++y) {
-    const uint8_t* row = pixels + size_t(y) * size_t(g.width);
-    int first = -1, last = -1;
-    for (int x = 0; x < g.width; ++x) {
-      if (changed >> (row[x] & 15) & 1) {
-        if (first < 0) first = x;
-        last = x;
+  if (!changed) return;
+  for (size_t y = 0; y < colourColumns_.size(); ++y) {
+    const ColourColumns& columns = colourColumns_[y];
+    for (size_t a = 0; a < 16; ++a) {
+      if ((changed >> a & 1) && columns.first[a] <= columns.last[a]) {
+        changes_[y].add(columns.first[a], columns.last[a]);
       }
     }
-    if (first >= 0) rect.add(first, y, last, y);
   }
-  return rect;
+}
+
+// Rows that changed in overlapping or touching columns become one rectangle.
+std::vector<DirtyRect> WindowPicture::changedRects(int height) const {
+  std::vector<DirtyRect> rects;
+  for (int y = 0; y < height; ++y) {
+    const RowChange& change = changes_[size_t(y)];
+    if (change.first > change.last) continue;
+    if (!rects.empty()) {
+      DirtyRect& last = rects.back();
+      if (last.y1 == y - 1 && change.first <= last.x1 + 1 && change.last >= last.x0 - 1) {
+        last.add(change.first, y, change.last, y);
+        continue;
+      }
+    }
+    DirtyRect rect;
+    rect.add(change.first, y, change.last, y);
+    rects.push_back(rect);
+  }
+  while (rects.size() > kMaxRects) {
+    const DirtyRect extra = rects.back();
+    rects.pop_back();
+    rects.back().add(extra.x0, extra.y0, extra.x1, extra.y1);
+  }
+  return rects;
+}
+
+WindowPicture::Rect WindowPicture::windowRect(const Screen& screen, const DirtyRect& rect) const {
+  const ModeGeometry& g = screen.geometry();
+  const Span columns = scaledSpan(rect.x0, rect.x1, g.width, area_.w);
+  const Span rows = scaledSpan(rect.y0, rect.y1, g.height, area_.h);
+  return {area_.x + columns.first, area_.y + rows.first, columns.last - columns.first + 1,
+          rows.last - rows.first + 1};
 }
 
 void WindowPicture::blit(const Screen& screen, SDL_Surface* surface, const DirtyRect& rect) {
   const ModeGeometry& g = screen.geometry();
   const Span columns = scaledSpan(rect.x0, rect.x1, g.width, area_.w);
   const Span rows = scaledSpan(rect.y0, rect.y1, g.height, area_.h);
-  const uint8_t* pixels = screen.pixels();
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (int dy = rows.first; dy <= rows.last; ++dy) {
-    const uint8_t* source = pixels + size_t(sourceRow_[dy]) * size_t(g.width);
+    const uint8_t* source = shown_.data() + size_t(sourceRow_[dy]) * size_t(g.width);
     auto* out = reinterpret_cast<uint32_t*>(base + size_t(area_.y + dy) * surface->pitch) + area_.x;
     for (int dx = columns.first; dx <= columns.last; ++dx) {
       out[dx] = colours_[source[sourceColumn_[dx]] & 15];
@@ -86,10 +164,12 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   const ModeGeometry& g = screen.geometry();
   const bool everything = invalidated_ || shownMode_ != screen.modeVersion() ||
                           surface->w != surfaceW_ || surface->h != surfaceH_;
-  DirtyRect rect = screen.dirty();
-  if (shownPaletteVersion_ != screen.paletteVersion() && !everything) {
-    const DirtyRect recoloured = paletteChanges(screen);
-    if (!recoloured.empty()) rect.add(recoloured.x0, recoloured.y0, recoloured.x1, recoloured.y1);
+  changes_.assign(size_t(g.height), RowChange{});
+  if (everything) {
+    takeEverything(screen);
+  } else {
+    findPixelChanges(screen, screen.dirty());
+    if (shownPaletteVersion_ != screen.paletteVersion()) findPaletteChanges(screen);
   }
   for (int a = 0; a < 16; ++a) {
     shownPalette_[a] = screen.paletteEntry(a);
@@ -101,29 +181,33 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   invalidated_ = false;
   screen.clearDirty();
 
+  const std::vector<DirtyRect> rects = changedRects(g.height);
+  if (!everything && rects.empty()) return std::nullopt;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   Update update;
+  update.everything = everything;
   if (everything) {
     layout(screen, surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    rect = {0, 0, g.width - 1, g.height - 1};
-    update.everything = true;
   }
-  rect.x0 = std::max(rect.x0, 0);
-  rect.y0 = std::max(rect.y0, 0);
-  rect.x1 = std::min(rect.x1, g.width - 1);
-  rect.y1 = std::min(rect.y1, g.height - 1);
-  if (!rect.empty() && area_.w > 0 && area_.h > 0) {
-    blit(screen, surface, rect);
-    const Span columns = scaledSpan(rect.x0, rect.x1, g.width, area_.w);
-    const Span rows = scaledSpan(rect.y0, rect.y1, g.height, area_.h);
-    update.x = area_.x + columns.first;
-    update.y = area_.y + rows.first;
-    update.w = columns.last - columns.first + 1;
-    update.h = rows.last - rows.first + 1;
+  DirtyRect bounds;  // in window pixels
+  if (area_.w > 0 && area_.h > 0) {
+    for (const DirtyRect& rect : rects) {
+      blit(screen, surface, rect);
+      const Rect shown = windowRect(screen, rect);
+      if (shown.w <= 0 || shown.h <= 0) continue;
+      update.rects.push_back(shown);
+      bounds.add(shown.x, shown.y, shown.x + shown.w - 1, shown.y + shown.h - 1);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (!update.everything && (update.w <= 0 || update.h <= 0)) return std::nullopt;
+  if (!bounds.empty()) {
+    update.x = bounds.x0;
+    update.y = bounds.y0;
+    update.w = bounds.x1 - bounds.x0 + 1;
+    update.h = bounds.y1 - bounds.y0 + 1;
+  }
+  if (!update.everything && update.rects.empty()) return std::nullopt;
   return update;
 }
 
