@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# CPU of the terminal host while the program waits on a screen, in a tmux terminal of 80 x 30.
+# CPU and peak memory of the terminal host while the program waits on a screen, in a tmux
+# terminal of 80 x 30.
 #   bench/terminal_idle_cpu.sh [kovra binary] [seconds] [tmux keys to reach the screen...]
-# Without keys it waits on the menu screen. Prints: cpu_percent_of_one_core bytes_per_second
+# Without keys it waits on the menu screen. SETTLE (default 5) is how many seconds to let pass
+# before measuring: 65 measures the heart monitor.
+# Prints: cpu_percent C bytes_per_second B peak_rss_mb M
 set -euo pipefail
 bin=$(realpath "${1:-build/kovra}")
 seconds=${2:-20}
@@ -29,14 +32,16 @@ for key in "${keys[@]}"; do
   sleep 1
   tmux_ send-keys "$key"
 done
-sleep 5 # past the menu's backdrop drawing
+sleep "${SETTLE:-5}" # past the menu's backdrop drawing
 hz=$(getconf CLK_TCK)
 start=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 written_start=$(awk '/^wchar/ {print $2}' "/proc/$pid/io" 2>/dev/null || echo 0)
 sleep "$seconds"
 end=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 written_end=$(awk '/^wchar/ {print $2}' "/proc/$pid/io" 2>/dev/null || echo 0)
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 tmux_ send-keys Escape
 awk -v s="$start" -v e="$end" -v hz="$hz" -v secs="$seconds" -v w0="$written_start" \
-  -v w1="$written_end" 'BEGIN {
-  printf "cpu_percent %.2f bytes_per_second %.0f\n", 100 * (e - s) / hz / secs, (w1 - w0) / secs }'
+  -v w1="$written_end" -v peak="$peak_kb" 'BEGIN {
+  printf "cpu_percent %.2f bytes_per_second %.0f peak_rss_mb %.1f\n", 100 * (e - s) / hz / secs,
+    (w1 - w0) / secs, peak / 1024 }'

@@ -54,7 +54,7 @@ class RealTimePace {
     return kMaxLeadMicros;
   }
   // The host should sleep until real time has caught up.
-  bool mustWait(Clock& clock, int64_t realMicros, Activity activity) {
+  bool mustWait(Clock& clock, int64_t realMicros, Activity activity = Activity::Showing) {
     return lead(clock, realMicros) >= leadLimit(activity);
   }
   // The program drew something, the first since the last frame was shown.
