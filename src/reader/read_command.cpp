@@ -95,9 +95,9 @@ ReadFile readOne(const std::string& name) {
 
 // A directory's .APP files in the order of the program's own file list.
 void readDirectory(const std::string& dir, std::vector<ReadFile>& files) {
-  for (const std::string& name : platform::FileSystem(dir).listApplicationFiles()) {
-    files.push_back(readOne((fs::path(dir) / name).string()));
-  }
+  const std::vector<std::string> names = platform::FileSystem(dir).listApplicationFiles();
+  if (names.empty()) std::fprintf(stderr, "kovra: %s holds no .APP file\n", dir.c_str());
+  for (const std::string& name : names) files.push_back(readOne((fs::path(dir) / name).string()));
 }
 
 void writeOut(const std::string& text) {

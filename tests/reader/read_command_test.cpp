@@ -107,6 +107,7 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
   dir.write("HUGE.APP", std::string(1 << 21, 'x'));
   std::filesystem::create_symlink(dir.path() / "GOOD.APP", dir.path() / "LINK.APP");
   ASSERT_EQ(mkfifo((dir.path() / "PIPE.APP").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "empty");
   const StatusCase cases[] = {
       {"a sound file", {"read", "$/GOOD.APP"}, 0, ""},
       {"one cut short",
