@@ -15,7 +15,7 @@ namespace {
 
 struct MenuProgram {
   MenuProgram() : machine(host, platform::MachineOptions{}), program(machine) {
-    LoadMenuTable(program);
+    LoadMenuTable(program.pc.screen(), program.menu);
     machine.screen().setMode(platform::ScreenMode::Vga640x480);
   }
   void pressKeys(int count) {

@@ -16,7 +16,7 @@ using namespace kovra;
 struct MenuBench {
   MenuBench() : machine(host, options()), program(machine) {
     machine.mouseReset();
-    LoadMenuTable(program);
+    LoadMenuTable(program.pc.screen(), program.menu);
     program.menuScreen.HighlightColumn = program.menuScreen.HighlightRow = 1;
   }
   static platform::MachineOptions options() {

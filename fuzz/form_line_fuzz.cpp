@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view text : fuzz::Lines(data, size)) {
     const bool startsRun = text.substr(0, 2) == "~~";
     const int row = state.row;
-    FormLine(rig.program, text);
+    FormLine(rig.program.pc.screen(), rig.program.formLine, text);
     if (!startsRun) {
       FUZZ_EXPECT(state.row == row + 1);
       FUZZ_EXPECT(state.highlight == 0);

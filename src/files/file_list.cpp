@@ -119,13 +119,15 @@ void DrawFileListScreen(Program& program) {
 void DrawFileListEntries(Program& program, FileListState& list) {
   int entry = 0;
   const int count = int(list.names.size());
-  FormLine(program, "~~05,03,01");
+  FormLine(program.pc.screen(), program.formLine, "~~05,03,01");
   for (; entry < count && entry < kLeftColumnEntries; ++entry) {
-    FormLine(program, entryLine(list.names[entry], entry + 1, list.selection));
+    FormLine(program.pc.screen(), program.formLine,
+             entryLine(list.names[entry], entry + 1, list.selection));
   }
-  FormLine(program, "~~05,43,01");
+  FormLine(program.pc.screen(), program.formLine, "~~05,43,01");
   for (; entry < count && entry < kListedFiles; ++entry) {
-    FormLine(program, entryLine(list.names[entry], entry + 1, list.selection));
+    FormLine(program.pc.screen(), program.formLine,
+             entryLine(list.names[entry], entry + 1, list.selection));
   }
   list.shownCount = entry;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "program/program.h"
+#include "platform/screen.h"
 
 namespace kovra {
 
@@ -43,8 +43,7 @@ void advanceColour(FormLineState& state) {
 
 }  // namespace
 
-void FormLine(Program& program, std::string_view text) {
-  FormLineState& state = program.formLine;
+void FormLine(platform::Screen& screen, FormLineState& state, std::string_view text) {
   if (text.substr(0, 2) == "~~") {
     startRun(state, text);
     return;
@@ -58,7 +57,6 @@ void FormLine(Program& program, std::string_view text) {
   if (int(text.size()) < state.width)
     state.lineBuffer.append(state.width - text.size(), kPlaceholderDot);
 
-  auto& screen = program.pc.screen();
   screen.setColor(state.highlight ? kHighlightColour : state.colour);
   screen.locate(state.row, state.column);
   screen.print(state.lineBuffer, false);

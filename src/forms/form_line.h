@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/form_captions.h"
+#include "program/form_line_state.h"
 
 namespace kovra::platform {
 class Screen;
@@ -13,12 +14,10 @@ class Screen;
 
 namespace kovra {
 
-struct Program;
-
 // "~~RR,CC,NN" starts a run at row RR, column CC in colour NN; any other text is printed as the
 // run's next line, padded with dots (38 wide on the left half, 37 on the right). A leading ESC
 // prints the line in the highlight colour 9.
-void FormLine(Program& program, std::string_view text);
+void FormLine(platform::Screen& screen, FormLineState& state, std::string_view text);
 
 // Prints the text centred on the cursor's row in the current colour and ends the line.
 void CenterText(platform::Screen& screen, std::string_view text);

@@ -50,7 +50,7 @@ void PrintCaptions(Program& program, std::span<const Caption> captions) {
   auto& screen = program.pc.screen();
   for (const Caption& caption : captions) {
     if (caption.row == 0) {
-      FormLine(program, caption.text);
+      FormLine(program.pc.screen(), program.formLine, caption.text);
       continue;
     }
     screen.setColor(caption.colour);

@@ -5,8 +5,8 @@
 
 #include "menu/data_items.h"
 #include "menu/menu_data.h"
+#include "platform/screen.h"
 #include "platform/text_codec.h"
-#include "program/program.h"
 
 namespace kovra {
 
@@ -71,10 +71,10 @@ MenuTables ReadMenuTable(DataItems& data) {
   return menu;
 }
 
-void LoadMenuTable(Program& program) {
+void LoadMenuTable(platform::Screen& screen, MenuTables& menu) {
   DataItems data({kMenuTableData});
-  program.menu = ReadMenuTable(data);
-  drawTitleBar(program.pc.screen(), program.menu);
+  menu = ReadMenuTable(data);
+  drawTitleBar(screen, menu);
 }
 
 }  // namespace kovra

@@ -3,13 +3,16 @@
 
 #include "program/menu_state.h"
 
+namespace kovra::platform {
+class Screen;
+}
+
 namespace kovra {
 
-struct Program;
 class DataItems;
 
-// Reads the table into program.menu and draws the text-mode title bar.
-void LoadMenuTable(Program& program);
+// Reads the table into `menu` and draws the text-mode title bar.
+void LoadMenuTable(platform::Screen& screen, MenuTables& menu);
 
 // Reads a menu table from the start of `data` (the reading half of LoadMenuTable).
 MenuTables ReadMenuTable(DataItems& data);

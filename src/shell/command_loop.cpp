@@ -69,7 +69,7 @@ void StartProgram(Program& program) {
   program.MenuChoice = {};
   program.pc.mouseReset();  // the button count is not used; without a driver the mouse reads 0
   program.TransferPersonal = true;
-  LoadMenuTable(program);
+  LoadMenuTable(program.pc.screen(), program.menu);
 }
 
 void CarryOutCommand(Program& program, const std::string& command) {

@@ -17,7 +17,9 @@ using testing::ScriptedProgram;
 class FormText : public ::testing::Test {
  protected:
   FormText() { session.screen().setMode(platform::ScreenMode::Vga640x480); }
-  void line(const std::string& text) { FormLine(session.program, text); }
+  void line(const std::string& text) {
+    FormLine(session.program.pc.screen(), session.program.formLine, text);
+  }
   // Columns first..last (1-based) of a row.
   std::string cells(int row, int first, int last) const {
     return session.row(row).substr(size_t(first - 1), size_t(last - first + 1));

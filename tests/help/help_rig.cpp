@@ -18,7 +18,7 @@ platform::MachineOptions Noon() {
 
 HelpRig::HelpRig() : machine(host, Noon()), program(machine) {
   machine.mouseReset();
-  LoadMenuTable(program);
+  LoadMenuTable(program.pc.screen(), program.menu);
   auto& screen = machine.screen();
   screen.setMode(platform::ScreenMode::Vga640x480);
   screen.setPalette(0, 63 + 256 * 63 + 65536 * 63);

@@ -13,7 +13,7 @@ namespace {
 // three seconds of random figures).
 struct MenuRun : testing::MenuTestProgram {
   explicit MenuRun(const std::string& script) : MenuTestProgram(script) {
-    LoadMenuTable(program);
+    LoadMenuTable(program.pc.screen(), program.menu);
     program.menuScreen.backdropStyle = 2;
   }
   std::array<int, 4> choose() {

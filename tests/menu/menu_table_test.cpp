@@ -31,7 +31,7 @@ struct MenuRow {
 
 TEST(MenuTable, BuiltInTableFillsTheArraysWithPaddedLabels) {
   testing::MenuTestProgram run("");
-  LoadMenuTable(run.program);
+  LoadMenuTable(run.program.pc.screen(), run.program.menu);
   const MenuTables& menu = run.program.menu;
 
   const std::vector<MenuRow> expected = {
@@ -93,7 +93,7 @@ TEST(MenuTable, TitleBarIsBlackOnGreyOverTheFirstRow) {
   platform::Screen& screen = run.screen();
   screen.locate(1, 1);
   screen.print("disclaimer text under the bar");
-  LoadMenuTable(run.program);
+  LoadMenuTable(run.program.pc.screen(), run.program.menu);
 
   std::string row1;
   for (int col = 1; col <= 80; ++col) row1 += char(screen.readChar(1, col));
