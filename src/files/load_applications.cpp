@@ -1,7 +1,10 @@
 #include "files/load_applications.h"
 
+#include <cerrno>
+
 #include "files/app_format.h"
 #include "files/file_list.h"
+#include "platform/folder.h"
 #include "program/program.h"
 
 namespace kovra {
@@ -21,10 +24,15 @@ bool LoadApplicationFile(Program& program, const std::string& name) {
   // or fails halfway, leaves the forms as they were.
   std::string bytes;
   auto file = program.pc.files().open(name, platform::FileMode::Input);
-  if (!file || !file->readAll(bytes)) return false;
+  if (!file || !file->readAll(bytes)) {
+    const int error = file ? EIO : program.pc.files().lastError();
+    program.pc.notice("could not load " + name + ": " + platform::errorText(error));
+    return false;
+  }
   file->close();
   ReadApplications(bytes, program.records, program.AppliedFor, program.CurrentKind);
   program.LastFileName = name;
+  program.pc.notice("loaded " + name);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "files/save_applications.h"
 
+#include <cerrno>
 #include <string>
 
 #include "files/app_format.h"
+#include "platform/folder.h"
 #include "program/program.h"
 
 namespace kovra {
@@ -23,28 +25,49 @@ std::string temporaryNameFor(const std::string& name) {
 
 // The bytes the file of that name holds now, to keep in front of the new sections. Only a file
 // that is neither this run's previous file nor the loaded one is kept: those are replaced.
-bool readContentToKeep(FileSystem& files, const std::string& name, const std::string& lastName,
-                       std::string& content) {
-  if (name == lastName || !files.exists(name)) return true;
+// Returns 0, or the errno of what failed.
+int readContentToKeep(FileSystem& files, const std::string& name, const std::string& lastName,
+                      std::string& content) {
+  if (name == lastName || !files.exists(name)) return 0;
   auto existing = files.open(name, FileMode::Input);
-  return existing && existing->readAll(content);
+  if (!existing) return files.lastError();
+  return existing->readAll(content) ? 0 : EIO;
 }
 
 // Writes the whole content under a temporary name, on the disk, then gives it the final name in
 // one step, so the final name always holds either the old file or the complete new one.
-bool writeCompleteFile(FileSystem& files, const std::string& name, const std::string& content) {
+// Returns 0, or the errno of the step that failed.
+int writeCompleteFile(FileSystem& files, const std::string& name, const std::string& content) {
   const std::string temporary = temporaryNameFor(name);
-  bool written = false;
+  int error = 0;
   if (auto file = files.open(temporary, FileMode::Output)) {
-    written = file->write(content) && file->flush();
-    written = file->close() && written;
+    const bool written = file->write(content) && file->flush();
+    if (!file->close() || !written) error = file->error();
+  } else {
+    error = files.lastError();
   }
-  if (written && files.rename(temporary, name)) return true;
+  if (!error && files.rename(temporary, name)) return 0;
+  if (!error) error = files.lastError();
   files.remove(temporary);
-  return false;
+  return error;
 }
 
-bool failSave(Program& program) {
+std::string saveFailureReason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "the folder is read-only";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      return platform::errorText(error);
+  }
+}
+
+bool failSave(Program& program, int error) {
+  program.pc.notice("could not save: " + saveFailureReason(error));
   program.pc.sound(kErrorToneHz, kErrorToneTicks);
   return false;
 }
@@ -55,6 +78,7 @@ bool SaveApplications(Program& program) {
   // With nothing applied for there is nothing to write, and the previous file must stay.
   if ((program.AppliedFor & kAllApplicationBits) == 0) {
     program.Saved = true;
+    program.pc.notice("nothing to save: no form was filled in");
     return true;
   }
   FileSystem& files = program.pc.files();
@@ -62,9 +86,11 @@ bool SaveApplications(Program& program) {
   const std::string name = ApplicationFileName(dateText, program.pc.timeText());
 
   std::string content;
-  if (!readContentToKeep(files, name, program.LastFileName, content)) return failSave(program);
+  if (const int error = readContentToKeep(files, name, program.LastFileName, content)) {
+    return failSave(program, error);
+  }
   content += FormatApplications(program.records, program.AppliedFor);
-  if (!writeCompleteFile(files, name, content)) return failSave(program);
+  if (const int error = writeCompleteFile(files, name, content)) return failSave(program, error);
 
   // The new file is complete; only now may the one it replaces go. A failure here leaves an
   // extra copy behind, never a loss.
@@ -74,6 +100,7 @@ bool SaveApplications(Program& program) {
   program.LastFileName = name;
   ClearSingleSpaceFields(program.records, program.AppliedFor);
   program.Saved = true;
+  program.pc.notice("saved " + name + " in " + platform::shownPath(files.directory()));
   return true;
 }
 

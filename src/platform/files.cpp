@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <system_error>
 
 namespace kovra::platform {
@@ -39,9 +40,13 @@ TextFile::~TextFile() {
 
 bool TextFile::write(std::string_view bytes) {
   if (!f_ || mode_ == FileMode::Input) return false;
-  if (faults_.shouldFail(FileOp::Write) ||
-      std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
-    failed_ = true;
+  // A failure made on purpose counts as an input/output error.
+  if (faults_.shouldFail(FileOp::Write)) {
+    noteFailure(EIO);
+    return false;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
+    noteFailure(errno);
     return false;
   }
   return true;
@@ -58,11 +63,20 @@ bool TextFile::flush() {
   if (!f_) return false;
   if (mode_ == FileMode::Input) return true;
   // fflush only hands the bytes to the kernel; fsync makes them survive a power cut.
-  if (faults_.shouldFail(FileOp::Flush) || std::fflush(f_) != 0 || ::fsync(fileno(f_)) != 0) {
-    failed_ = true;
+  if (faults_.shouldFail(FileOp::Flush)) {
+    noteFailure(EIO);
+    return false;
+  }
+  if (std::fflush(f_) != 0 || ::fsync(fileno(f_)) != 0) {
+    noteFailure(errno);
     return false;
   }
   return true;
+}
+
+void TextFile::noteFailure(int error) {
+  if (!failed_) error_ = error ? error : EIO;
+  failed_ = true;
 }
 
 int TextFile::peek() {
@@ -116,7 +130,10 @@ bool TextFile::eof() {
 bool TextFile::close() {
   if (!f_) return !failed_;
   bool ok = flush();
-  if (std::fclose(f_) != 0) ok = false;
+  if (std::fclose(f_) != 0) {
+    noteFailure(errno);
+    ok = false;
+  }
   f_ = nullptr;
   return ok && !failed_;
 }
@@ -126,10 +143,16 @@ bool TextFile::close() {
 FileSystem::FileSystem(fs::path directory) : dir_(std::move(directory)) {}
 
 std::unique_ptr<TextFile> FileSystem::open(const std::string& name, FileMode mode) {
-  if (faults_.shouldFail(FileOp::Open)) return nullptr;
+  if (faults_.shouldFail(FileOp::Open)) {
+    lastError_ = EIO;
+    return nullptr;
+  }
   static constexpr const char* kModes[] = {"rb", "wb", "ab"};
   std::FILE* f = std::fopen(pathOf(name).c_str(), kModes[int(mode)]);
-  if (!f) return nullptr;
+  if (!f) {
+    lastError_ = errno ? errno : EIO;
+    return nullptr;
+  }
   return std::make_unique<TextFile>(f, mode, faults_);
 }
 
@@ -140,9 +163,13 @@ bool FileSystem::remove(const std::string& name) {
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
-  if (faults_.shouldFail(FileOp::Rename)) return false;
+  if (faults_.shouldFail(FileOp::Rename)) {
+    lastError_ = EIO;
+    return false;
+  }
   std::error_code error;
   fs::rename(pathOf(from), pathOf(to), error);
+  if (error) lastError_ = error.value();
   return !error;
 }
 

@@ -45,15 +45,18 @@ class TextFile {
   // Appends every byte from here to the end to `bytes`; false when reading failed on the way.
   bool readAll(std::string& bytes);
   bool eof();
-  bool close();  // false when the final write-out failed
+  bool close();                         // false when the final write-out failed
+  int error() const { return error_; }  // errno of the first failure, 0 while there was none
 
  private:
   int peek();
   int get();
+  void noteFailure(int error);
   std::FILE* f_;
   FileMode mode_;
   FaultPlan& faults_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 class FileSystem {
@@ -68,10 +71,13 @@ class FileSystem {
   std::vector<std::string> listApplicationFiles() const;
   std::filesystem::path pathOf(const std::string& name) const { return dir_ / name; }
   FaultPlan& faults() { return faults_; }
+  const std::filesystem::path& directory() const { return dir_; }
+  int lastError() const { return lastError_; }  // errno of the last open or rename that failed
 
  private:
   std::filesystem::path dir_;
   FaultPlan faults_;
+  int lastError_ = 0;
 };
 
 }  // namespace kovra::platform

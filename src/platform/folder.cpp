@@ -1,6 +1,8 @@
 #include "platform/folder.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace kovra::platform {
@@ -36,6 +38,12 @@ std::string shownPath(const fs::path& path) {
   const fs::path inside = path.lexically_relative(homePath);
   if (inside.empty() || *inside.begin() == "..") return path.string();
   return inside == "." ? "~" : "~/" + inside.string();
+}
+
+std::string errorText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 }  // namespace kovra::platform

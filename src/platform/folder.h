@@ -19,4 +19,7 @@ std::filesystem::path prepareFolder(const std::filesystem::path& folder);
 // The path as the user would type it: inside the home folder it starts with "~".
 std::string shownPath(const std::filesystem::path& path);
 
+// An errno value as a phrase for the end of a sentence ("permission denied").
+std::string errorText(int error);
+
 }  // namespace kovra::platform

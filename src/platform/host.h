@@ -52,6 +52,9 @@ class Host {
   virtual void tone(const ToneEvent& event) = 0;
   // Shows the screen as it stands now, whether or not a frame is due (before the program ends).
   virtual void present(Machine& machine) = 0;
+  // What the last file action did ("saved 12230915.APP in ~/kovra"), for the user outside the
+  // emulated screen: a host shows it in its title and logs it on standard error.
+  virtual void notice(const std::string& /*text*/) {}
 };
 
 }  // namespace kovra::platform

@@ -65,6 +65,9 @@ class Machine {
   double rnd() { return random_.next(); }
   void randomize(double seed) { random_.seed(seed); }
 
+  // Tells the user what a file action did, outside the emulated screen (see Host::notice).
+  void notice(const std::string& text) { host_.notice(text); }
+
   // Lets emulated time run to `untilSeconds` (elapsed), syncing with the host on the way.
   void waitUntil(double untilSeconds);
 

@@ -147,6 +147,30 @@ std::u32string decodeUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string visibleText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const int length = sequenceLength(static_cast<unsigned char>(bytes[at]));
+    const auto ch = decodeSequence(bytes, at, length);
+    if (ch && *ch >= 0x20 && *ch != 0x7F && !(*ch >= 0x80 && *ch < 0xA0)) {
+      out.append(bytes, at, size_t(length));
+      at += size_t(length);
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const size_t end = ch ? at + size_t(length) : at + 1;
+    for (; at < end; ++at) {
+      const auto byte = static_cast<unsigned char>(bytes[at]);
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 std::string encodeUtf8(char32_t ch) {
   std::string out;
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = kReplacement;

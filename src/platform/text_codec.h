@@ -18,6 +18,9 @@ std::string utf8ToCp437(std::string_view utf8);
 // Decodes UTF-8 into code points (invalid bytes become U+FFFD).
 std::u32string decodeUtf8(std::string_view utf8);
 std::string encodeUtf8(char32_t ch);
+// The bytes as they may safely reach a terminal or a title: printable UTF-8 stays, control codes
+// (C0, DEL, C1) and malformed bytes are written as \xHH, so none of them can act on the screen.
+std::string visibleText(std::string_view bytes);
 
 // VAL: the numeric value of a text (blanks skipped, 0 for no number).
 double numericValue(std::string_view text);

@@ -23,6 +23,7 @@
 #include "platform/hosts/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
+#include "platform/version.h"
 #include "reader/read_command.h"
 #include "shell/shell.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 using namespace kovra::platform;
 
-constexpr char kVersion[] = "kovra 1.7.0";
 constexpr char kUsage[] =
     "Usage: kovra [OPTION]...                 in a window (in this terminal without a display)\n"
     "       kovra --terminal [OPTION]...      in this text terminal\n"
@@ -85,7 +85,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (option == "--version") {
-      std::puts(kVersion);
+      std::printf("kovra %s\n", kProgramVersion);
       return 0;
     } else if (option == "--headless") {
       line.headless = true;

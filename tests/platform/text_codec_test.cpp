@@ -83,5 +83,19 @@ TEST(FormatHashes, RightAlignsTheRoundedNumber) {
   EXPECT_EQ(formatHashes(7, 5), "    7");
 }
 
+TEST(VisibleText, ControlCodesAndBrokenBytesBecomeHexAndTextStays) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"saved 12230915.APP in ~/kovra", "saved 12230915.APP in ~/kovra"},
+      {"Gr\xC3\xBC\xC3\x9F \xE2\x96\x91", "Gr\xC3\xBC\xC3\x9F \xE2\x96\x91"},  // UTF-8 stays
+      {"\x1B]2;owned\x07\x1B[2J", "\\x1B]2;owned\\x07\\x1B[2J"},
+      {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
+      {"del\x7F", "del\\x7F"},
+      {"c1 \xC2\x9B", "c1 \\xC2\\x9B"},        // U+009B, the one-byte CSI
+      {"cut \xE2\x96", "cut \\xE2\\x96"},      // a sequence cut short
+      {"cp437 \xB0\xB1", "cp437 \\xB0\\xB1"},  // not UTF-8 at all
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(visibleText(bytes), shown) << shown;
+}
+
 }  // namespace
 }  // namespace kovra::platform

@@ -32,12 +32,15 @@ TEST(FolderOption, SavesGoIntoTheFolderMadeForThemAndTheFileListReadsIt) {
     if (name.ends_with(".APP")) here.push_back(name);
   }
   EXPECT_TRUE(here.empty());
+  EXPECT_EQ(first.err, "kovra: saved 02131310.APP in " + platform::shownPath(folder) + "\n");
 
   // A second run elsewhere lists and opens what the first one saved.
-  const auto second = RunKovraScript("key Space\nkey Right\nkey Enter\ntext list.txt\nkey Esc\n",
-                                     {"--dir", folder.string()});
+  const auto second =
+      RunKovraScript("key Space\nkey Right\nkey Enter\ntext list.txt\nkey Enter\nkey Esc\n",
+                     {"--dir", folder.string()});
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(Lines(second.file("list.txt")).at(4).find("*02131310.APP*"), std::string::npos);
+  EXPECT_EQ(second.err, "kovra: loaded 02131310.APP\n");
 }
 
 TEST(FolderOption, AFolderThatCannotBeUsedStopsTheRunWithTheReason) {
@@ -58,6 +61,7 @@ TEST(FolderOption, AFolderThatCannotBeUsedStopsTheRunWithTheReason) {
 }
 
 TEST(FolderOption, PathsInsideTheHomeFolderAreShownFromTilde) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", "/home/ann/", 1);
   struct Case {
     const char* path;
@@ -69,6 +73,7 @@ TEST(FolderOption, PathsInsideTheHomeFolderAreShownFromTilde) {
       {"/tmp/kovra", "/tmp/kovra"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::shownPath(c.path), c.shown) << c.path;
+  ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
+#include "platform/version.h"
 #include "support/run_kovra.h"
 #include "support/temp_dir.h"
 #include "terminal/tmux_session.h"
@@ -159,6 +160,16 @@ class TerminalRun : public ::testing::Test {
     }
   }
 
+  // From the disclaimer to Save with "Zed" typed into the Coder form.
+  void SaveCoderForm() {
+    TypeZedIntoTheCoderForm();
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitForText("Handle:Zed"));
+    tmux->Keys({"Escape"});
+    ASSERT_TRUE(tmux->WaitForText("Navigation"));
+    tmux->Keys({"Up", "Right", "Right", "Enter"});
+  }
+
   std::optional<int> Status(double seconds = 20) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
@@ -243,12 +254,7 @@ TEST_F(TerminalRun, ASaveGivesTheSameFileAsTheHeadlessHost) {
   ASSERT_FALSE(expected.empty());
 
   StartProgram();
-  TypeZedIntoTheCoderForm();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitForText("Handle:Zed"));
-  tmux->Keys({"Escape"});
-  ASSERT_TRUE(tmux->WaitForText("Navigation"));
-  tmux->Keys({"Up", "Right", "Right", "Enter"});
+  SaveCoderForm();
   std::filesystem::path saved;
   for (int i = 0; i < 200 && saved.empty(); ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -261,6 +267,30 @@ TEST_F(TerminalRun, ASaveGivesTheSameFileAsTheHeadlessHost) {
   tmux->Keys({"Escape"});
   ASSERT_EQ(Status(), 0);
   EXPECT_EQ(dir.read(saved.filename().string()), expected);
+}
+
+TEST_F(TerminalRun, TheTitleSaysWhatTheLastFileActionDid) {
+  Start({"--terminal", "--mute", "--clock", kClock, "--dir", "forms"}, 80, 30,
+        "env HOME=" + Quoted(dir.path().string()));
+  const auto awaitTitle = [&](const std::string& notice) {
+    const std::string wanted =
+        notice.empty() ? platform::kProgramTitle : notice + " - " + platform::kProgramTitle;
+    std::string title;
+    for (int i = 0; i < 200 && title != wanted; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      title = tmux->Format("#{pane_title}");
+    }
+    EXPECT_EQ(title, wanted);
+  };
+  awaitTitle("");  // the program's own name before any file action
+  SaveCoderForm();
+  awaitTitle("saved 02261200.APP in ~/forms");
+  tmux->Keys({"Left", "Enter"});
+  ASSERT_TRUE(tmux->WaitForText("Files Listing"));
+  tmux->Keys({"Enter"});
+  awaitTitle("loaded 02261200.APP");
+  tmux->Keys({"Escape"});
+  ASSERT_EQ(Status(), 0);
 }
 
 struct WayOut {

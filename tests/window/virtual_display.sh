@@ -1,5 +1,37 @@
 # Sourced by the window tests: the virtual display and the program's window on it.
-# Needs WORK (a scratch folder), TITLE (the window's name) and fail().
+# Needs WORK (a scratch folder), TITLE (the window's name) and fail(); begin_window_test gives
+# the first and the last.
+
+# Exits 77 (skipped) unless each of the tools named is installed, then makes WORK (named after
+# $1), removed on exit, when the virtual display and the program (XVFB_PID, KOVRA_PID) are
+# stopped; KEEP_WORK=1 keeps it for a look.
+begin_window_test() {
+  name=$1
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-$name-XXXXXX")
+  XVFB_PID=
+  KOVRA_PID=
+  trap end_window_test EXIT
+  trap 'exit 1' INT TERM HUP
+}
+
+end_window_test() {
+  [ -n "$KOVRA_PID" ] && kill "$KOVRA_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
 
 # Starts Xvfb on a free display, sets XVFB_PID for the caller's clean-up and exports DISPLAY.
 start_virtual_display() {

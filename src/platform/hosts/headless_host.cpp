@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/hosts/notice_line.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
@@ -37,7 +38,9 @@ HeadlessHost::HeadlessHost(Script script, const std::filesystem::path& soundLog)
 }
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : HeadlessHost(Script::load(options.script), options.soundLog) {}
+    : HeadlessHost(Script::load(options.script), options.soundLog) {
+  noticeLog_ = stderr;
+}
 
 void HeadlessHost::sync(Machine& machine, SyncReason reason) {
   checkWatchdog(machine, reason);
@@ -110,6 +113,10 @@ std::string HeadlessHost::waitingFor(Machine& machine, SyncReason reason) const 
     default:
       return "it was busy";
   }
+}
+
+void HeadlessHost::notice(const std::string& text) {
+  logNotice(noticeLog_, text);
 }
 
 void HeadlessHost::checkWatchdog(Machine& machine, SyncReason reason) const {

@@ -32,13 +32,14 @@ class HeadlessHost : public Host {
 
   // Throws HostAbort when the sound log cannot be created.
   explicit HeadlessHost(Script script, const std::filesystem::path& soundLog = {});
-  // Loads the script first; throws ScriptError for a bad script.
+  // Loads the script first; throws ScriptError for a bad script. Notices go to standard error.
   explicit HeadlessHost(const HeadlessOptions& options);
 
   void sync(Machine& machine, SyncReason reason) override;
   void mouseRead(Machine& machine, const MouseState& returned) override;
   void tone(const ToneEvent& event) override;
   void present(Machine&) override {}
+  void notice(const std::string& text) override;
 
  private:
   void checkWatchdog(Machine& machine, SyncReason reason) const;
@@ -65,6 +66,7 @@ class HeadlessHost : public Host {
   bool closed_ = false;
   int64_t closedAtMicros_ = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog_{nullptr, std::fclose};
+  std::FILE* noticeLog_ = nullptr;
 };
 
 }  // namespace kovra::platform

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/notice_line.h"
 #include "platform/hosts/pc_keys.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/machine.h"
@@ -16,8 +17,6 @@
 namespace kovra::platform {
 
 namespace {
-
-constexpr char kTitle[] = "KoVRA Application Generator";
 
 uint8_t heldBitsOf(uint16_t mod) {
   uint8_t held = 0;
@@ -162,8 +161,8 @@ SdlHost::SdlHost(const WindowOptions& options) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             flags);
+  window_ = SDL_CreateWindow(titleWithNotice("").c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_ || !SDL_GetWindowSurface(window_)) {
     const std::string reason = SDL_GetError();
     if (window_) SDL_DestroyWindow(window_);
@@ -178,7 +177,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
     frameMicros_ = 1'000'000 / mode.refresh_rate;
   }
   SDL_StartTextInput();
-  if (!options.mute) audio_.open();
+  if (!options.mute && !audio_.open()) logNotice(stderr, kNoSoundDevice);
 }
 
 SdlHost::~SdlHost() {
@@ -409,6 +408,11 @@ void SdlHost::present(Machine& machine) {
   rects.reserve(update->rects.size());
   for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void SdlHost::notice(const std::string& text) {
+  SDL_SetWindowTitle(window_, titleWithNotice(text).c_str());
+  logNotice(stderr, text);
 }
 
 // --- sound ---------------------------------------------------------------------------------

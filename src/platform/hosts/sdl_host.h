@@ -46,6 +46,7 @@ class SdlHost : public Host {
   void mouseRead(Machine& machine, const MouseState& returned) override;
   void tone(const ToneEvent& event) override;
   void present(Machine& machine) override;
+  void notice(const std::string& text) override;
 
  private:
   int64_t realMicros() const;

@@ -1,6 +1,8 @@
 #include "platform/hosts/speaker_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <vector>
@@ -13,10 +15,32 @@ constexpr int kSampleRate = 44100;
 constexpr int16_t kAmplitude = 6554;         // about a fifth of full scale
 constexpr double kHighestAudible = 20000.0;  // above this a tone is silence, not aliasing noise
 
+// Standard error goes to /dev/null while it lives: ALSA and its plugins report a missing card
+// there, line after line, where the user should see one sentence from the program instead.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+    if (quiet >= 0) ::close(quiet);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 bool SpeakerAudio::open() {
   if (device_) return true;
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;  // no audio: run silent
   subsystem_ = true;
   SDL_AudioSpec want{};
@@ -34,6 +58,7 @@ bool SpeakerAudio::open() {
 }
 
 void SpeakerAudio::close() {
+  const QuietStandardError quiet;
   if (device_) SDL_CloseAudioDevice(device_);
   device_ = 0;
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -16,7 +16,8 @@ class SpeakerAudio {
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
-  // Opens the default audio device; false (and silence) when there is none.
+  // Opens the default audio device; false (and silence) when there is none. Whatever the audio
+  // libraries print while they look for one is kept off standard error.
   bool open();
   // Closes the device and SDL's audio subsystem; nothing plays afterwards.
   void close();

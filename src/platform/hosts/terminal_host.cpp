@@ -1,13 +1,14 @@
 #include "platform/hosts/terminal_host.h"
 
 #include <SDL.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/hosts/notice_line.h"
 #include "platform/machine.h"
 
 namespace kovra::platform {
@@ -16,19 +17,26 @@ namespace {
 
 constexpr size_t kMaxWaitingMoves = 256;
 
-// SDL's audio alone, with no signal handlers of its own (the session has them) and no messages
-// of audio libraries on the terminal when there is no sound card.
+// SDL's audio alone, with no signal handlers of its own (the session has them). Said before the
+// terminal is taken over, the missing device's line stays readable on the main screen.
 bool startAudio(SpeakerAudio& audio, bool mute) {
   if (mute) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const int savedErr = dup(STDERR_FILENO);
-  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (savedErr >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
-  const bool opened = audio.open();
-  if (savedErr >= 0 && quiet >= 0) dup2(savedErr, STDERR_FILENO);
-  if (quiet >= 0) close(quiet);
-  if (savedErr >= 0) close(savedErr);
-  return opened;
+  if (audio.open()) return true;
+  logNotice(stderr, kNoSoundDevice);
+  return false;
+}
+
+// The Linux console and its like print an operating-system command instead of taking it.
+bool takesTitles(const char* term) {
+  const std::string_view name = term ? term : "";
+  return !name.empty() && name != "dumb" && !name.starts_with("linux") && !name.starts_with("vt");
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 // The input is checked first: with standard input closed, the audio device would take its
@@ -45,8 +53,11 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
       session_(options.inFd, options.outFd, options.mouse),
       picture_(colourDepthFor(std::getenv("COLORTERM"))),
       mouseReports_(options.mouse),
+      titles_(takesTitles(std::getenv("TERM"))),
+      stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
       stallMicros_(options.stallMicros) {
   size_ = session_.size();
+  showTitle("");
 }
 
 TerminalHost::~TerminalHost() {
@@ -90,6 +101,16 @@ void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
 void TerminalHost::tone(const ToneEvent& event) {
   soundSinceWait_ = true;
   audio_.play(event, lastSyncSeconds_);
+}
+
+void TerminalHost::notice(const std::string& text) {
+  showTitle(text);
+  if (!stderrOnPicture_) logNotice(stderr, text);
+}
+
+void TerminalHost::showTitle(std::string_view text) {
+  if (!titles_ || hungUp_) return;
+  if (!session_.write("\x1b]2;" + titleWithNotice(text) + "\x07")) lostTerminal();
 }
 
 // --- signals and input ---------------------------------------------------------------------

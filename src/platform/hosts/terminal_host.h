@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/hosts/real_time_pace.h"
@@ -49,6 +50,9 @@ class TerminalHost : public Host {
   void mouseRead(Machine& machine, const MouseState& returned) override;
   void tone(const ToneEvent& event) override;
   void present(Machine& machine) override;
+  // Retitles the terminal (not a Linux console, which shows such sequences) and logs the notice
+  // on standard error unless that is the terminal being drawn on.
+  void notice(const std::string& text) override;
 
   // The smallest terminal that shows a screen of this mode.
   static TerminalSize neededFor(const Screen& screen);
@@ -71,6 +75,7 @@ class TerminalHost : public Host {
   void lostTerminal();
   bool outputCaughtUp();
   bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
+  void showTitle(std::string_view text);
 
   // In this order: the audio device is opened before the terminal is taken over, so that
   // nothing an audio library prints lands in the picture.
@@ -81,6 +86,8 @@ class TerminalHost : public Host {
   TerminalInput input_;
   bool mouseReports_ = true;
   bool tooSmallShown_ = false;
+  bool titles_ = false;           // the terminal takes the title sequence
+  bool stderrOnPicture_ = false;  // standard error is where the picture is drawn
 
   std::optional<TerminalSize> size_;
   int64_t lastPresentMicros_ = -1'000'000;

@@ -19,13 +19,15 @@ namespace kovra::platform {
 
 namespace {
 
-// Alternate screen, colours reset, screen cleared, cursor hidden, no line wrap.
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[?25l\x1b[?7l";
+// The window title saved (the program retitles it), alternate screen, colours reset, screen
+// cleared, cursor hidden, no line wrap.
+constexpr char kEnterScreen[] = "\x1b[22;0t\x1b[?1049h\x1b[0m\x1b[2J\x1b[?25l\x1b[?7l";
 // Button and any-motion reports, in the SGR form that has no limit on the coordinates.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-// Everything above undone, the main screen back as it was before the run.
+// Everything above undone, the main screen and the title back as they were before the run.
 constexpr char kLeaveScreen[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l"
+    "\x1b[23;0t";
 // Ends an escape sequence a signal may have cut off halfway, before the restoring ones.
 constexpr char kCancel[] = "\x18";
 
