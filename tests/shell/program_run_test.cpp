@@ -116,5 +116,16 @@ TEST(ProgramRun, CommandLineAnswersAndRejects) {
   EXPECT_NE(badLine.err.find("2"), std::string::npos);
 }
 
+TEST(ProgramRun, HelpFitsATerminalAndTellsKeysFilesSizeAndStatuses) {
+  const auto help = RunKovraArgs({"-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, RunKovraArgs({"--help"}).out);
+  for (const auto& line : Lines(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* told : {"--dir DIR", "Keys:", "file list", "Alt+Enter", "MMDDHHMM.APP",
+                           "80 x 30", "Exit status: 0", "3 when"}) {
+    EXPECT_NE(help.out.find(told), std::string::npos) << told;
+  }
+}
+
 }  // namespace
 }  // namespace kovra
