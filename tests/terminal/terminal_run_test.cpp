@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/folder.h"
 #include "platform/text_codec.h"
 #include "platform/version.h"
 #include "support/run_kovra.h"
@@ -373,7 +374,10 @@ TEST_P(TerminalCutOff, SavesWhatWasTypedAndNamesTheFile) {
   }
   ASSERT_EQ(saved.size(), 1u) << err;
   EXPECT_EQ(dir.read(saved[0].filename().string()), expected);
-  EXPECT_EQ(err, "kovra: " + std::string(cut.reason) + "; the unsaved input was saved in " +
+  // The save's own notice, then why the run ended and where the input went.
+  const std::string name = saved[0].filename().string();
+  EXPECT_EQ(err, "kovra: saved " + name + " in " + platform::shownPath(dir.path()) +
+                     "\nkovra: " + std::string(cut.reason) + "; the unsaved input was saved in " +
                      saved[0].string() + "\n");
 }
 

@@ -79,8 +79,13 @@ sleep 1.5
 keys Return
 await_title "loaded $name"
 
-kill "$KOVRA_PID"
-wait "$KOVRA_PID" 2>/dev/null
+sleep 4  # the menu again, its backdrop drawn
+keys Escape
+for _ in $(seq 100); do
+  kill -0 "$KOVRA_PID" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$KOVRA_PID" || fail "the program did not end with status 0 after Esc: $(cat "$WORK/err")"
 KOVRA_PID=
 # Standard error holds the same lines, and besides them at most the missing sound device.
 grep -v '^kovra: no sound device; running without sound$' "$WORK/err" >"$WORK/said"
