@@ -51,12 +51,13 @@
         this.volume = new GainNode(this.context, {gain: 0.15});
         this.volume.connect(this.context.destination);
       }
-      if (this.context.state === 'suspended') this.context.resume();
+      this.suspendWhenQuiet();
     },
     // A tone (frequency 0: a pause) that starts `delay` seconds from now, after what is queued.
     tone(frequency, duration, delay) {
       const context = this.context;
       if (!context || this.muted) return;
+      if (context.state === 'suspended') context.resume();
       const now = context.currentTime, wanted = now + delay;
       // A few milliseconds between tones are the program reading the clock, not a rest.
       const joinedGap = 0.003;
@@ -70,6 +71,15 @@
       }
       this.sounds.push({at, frequency, duration});
       if (this.sounds.length > 4096) this.sounds.splice(0, 2048);
+      this.suspendWhenQuiet();
+    },
+    // A running audio device costs CPU even in silence: it stops a second after the last sound.
+    suspendWhenQuiet() {
+      clearTimeout(this.quietTimer);
+      const silentIn = this.queueEnd - this.context.currentTime + 1;
+      this.quietTimer = setTimeout(() => {
+        if (this.context.currentTime >= this.queueEnd) this.context.suspend();
+      }, silentIn * 1000);
     },
   };
   for (const type of ['keydown', 'mousedown']) {

@@ -12,7 +12,7 @@ set_target_properties(kovra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KOVRA_SITE})
 # Asyncify lets the program's polling loops sleep back to the browser; its stack holds the
 # frames between the program's loops and the host's sleep.
 target_link_options(kovra PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=kovra_sleep
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS)
 

@@ -38,6 +38,25 @@ EM_JS(void, kovra_play_tone, (double frequency, double duration, double delay), 
 EM_JS(void, kovra_keys_arrived, (double elapsedSeconds), {
   Module.kovraPage.keysArrived(elapsedSeconds);
 });
+// Sleeps up to `ms` milliseconds, or until kovra_wake: input ends the sleep at once.
+EM_JS(void, kovra_sleep, (int ms), {
+  Asyncify.handleSleep(wakeUp => {
+    let timer;
+    const done = () => {
+      if (Module.kovraWake !== done) return;
+      Module.kovraWake = null;
+      clearTimeout(timer);
+      wakeUp();
+    };
+    Module.kovraWake = done;
+    timer = setTimeout(done, ms);
+  });
+});
+// Called from an event callback: the sleep ends once the event has been handled.
+EM_JS(void, kovra_wake, (), {
+  const wake = Module.kovraWake;
+  if (wake) Promise.resolve().then(wake);
+});
 EM_JS(void, kovra_offer_restart, (), {
   Module.kovraPage.offerRestart();
 });
@@ -135,7 +154,10 @@ bool WebHost::onKeyDown(const EmscriptenKeyboardEvent& event) {
   alt_ = event.altKey;
   const WebKeyDown down{event.key, code, bool(event.ctrlKey), bool(event.altKey)};
   const auto press = translateWebKey(down, heldBits());
-  if (press) keys_.push_back(*press);
+  if (press) {
+    keys_.push_back(*press);
+    kovra_wake();
+  }
   return keptFromBrowser(down, press.has_value());
 }
 
@@ -156,6 +178,7 @@ void WebHost::onMouse(double fractionX, double fractionY) {
   mouseX_ = std::clamp(fractionX, 0.0, 1.0);
   mouseY_ = std::clamp(fractionY, 0.0, 1.0);
   mouseMoved_ = true;
+  kovra_wake();
 }
 
 void WebHost::onButton(int bits, bool down) {
@@ -165,6 +188,7 @@ void WebHost::onButton(int bits, bool down) {
     buttons_.release(bits);
   }
   mouseMoved_ = true;
+  kovra_wake();
 }
 
 void WebHost::deliverInput(Machine& machine) {
@@ -200,27 +224,54 @@ void WebHost::updatePointer(Machine& machine) {
 
 void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
   deliverInput(machine);
+  if (frameWanted(machine)) {
+    showingSinceSleep_ = true;
+    if (!drawnAtMicros_) drawnAtMicros_ = machine.clock().elapsedMicros();
+  }
   keepPace(machine);
   updatePointer(machine);
   presentIfDue(machine);
-  lastSyncSeconds_ = machine.clock().elapsedSeconds();
 }
 
-// Emulated time that ran ahead waits for real time by giving the browser its turn: events
-// arrive and frames are shown meanwhile.
+// Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
+// shown meanwhile, and input ends the wait so that the program answers it at once. While the
+// program shows or sounds nothing it may run further ahead before it waits, so a screen that
+// waits for a key wakes the page ten times a second instead of fifty.
 void WebHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  if (!pace_.mustWait(clock, realMicros())) return;
+  const int64_t limit = showingSinceSleep_ ? RealTimePace::kMaxLeadMicros : kQuietLeadMicros;
+  if (leadNow(clock) < limit) return;
   int64_t lead;
-  while ((lead = pace_.lead(clock, realMicros())) >= 1000) {
+  while ((lead = leadNow(clock)) >= 1000 && !inputWaiting()) {
     presentIfDue(machine);
     int64_t waitMicros = lead;
-    if (frameWanted(machine)) {
-      waitMicros = std::min(waitMicros, lastPresentMicros_ + frameMicros_ - realMicros());
+    if (drawnAtMicros_) {
+      const int64_t untilFrame = std::max(lastPresentMicros_ + frameMicros_ - realMicros(),
+                                          frameLead(clock) - RealTimePace::kMaxLeadMicros + 1);
+      waitMicros = std::min(waitMicros, untilFrame);
     }
-    emscripten_sleep(unsigned(std::max<int64_t>(1, waitMicros / 1000)));
-    deliverInput(machine);
+    kovra_sleep(int(std::max<int64_t>(1, waitMicros / 1000)));
   }
+  showingSinceSleep_ = false;
+  deliverInput(machine);
+}
+
+// How far emulated time is ahead of real time; notes the real time for the tones to come.
+int64_t WebHost::leadNow(Clock& clock) {
+  realAtSyncMicros_ = realMicros();
+  const int64_t lead = pace_.lead(clock, realAtSyncMicros_);
+  realElapsedAtSync_ = clock.elapsedMicros() - lead;
+  return lead;
+}
+
+bool WebHost::inputWaiting() const {
+  return !keys_.empty() || mouseMoved_;
+}
+
+// How far the moment of the first drawing not yet shown is ahead of real time.
+int64_t WebHost::frameLead(Clock& clock) {
+  if (!drawnAtMicros_) return 0;
+  return pace_.lead(clock, realMicros()) - (clock.elapsedMicros() - *drawnAtMicros_);
 }
 
 void WebHost::awaitRestart() {
@@ -236,13 +287,17 @@ bool WebHost::frameWanted(const Machine& machine) const {
          shownPaletteVersion_ != screen.paletteVersion();
 }
 
+// A frame shows when real time has nearly reached the moment it was drawn, at most once a
+// display refresh.
 void WebHost::presentIfDue(Machine& machine) {
   if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
+  if (frameLead(machine.clock()) >= RealTimePace::kMaxLeadMicros) return;
   present(machine);
 }
 
 void WebHost::present(Machine& machine) {
   lastPresentMicros_ = realMicros();
+  drawnAtMicros_.reset();
   Screen& screen = machine.screen();
   const ModeGeometry& g = screen.geometry();
   bool everything = shownMode_ != screen.modeVersion();
@@ -274,9 +329,12 @@ void WebHost::present(Machine& machine) {
 
 // --- sound ---------------------------------------------------------------------------------
 
-// The page's player starts each tone when the emulated time it was scheduled for comes.
+// The page's player starts each tone when real time reaches the emulated time it is for.
 void WebHost::tone(const ToneEvent& event) {
-  kovra_play_tone(event.frequency, event.duration, std::max(0.0, event.start - lastSyncSeconds_));
+  showingSinceSleep_ = true;
+  const int64_t now = realMicros();
+  const double realSeconds = double(realElapsedAtSync_ + now - realAtSyncMicros_) / 1e6;
+  kovra_play_tone(event.frequency, event.duration, std::max(0.0, event.start - realSeconds));
 }
 
 }  // namespace kovra::platform
