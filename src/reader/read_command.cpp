@@ -30,7 +30,7 @@ constexpr char kReadUsage[] =
     "  --json          one JSON document with every application\n"
     "  --csv           one CSV table, a row per file and form, a column per caption\n"
     "  --csv-dir DIR   one CSV table per form, written into DIR\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text\n"
     "\n"
     "Exit status: 0 when every file is a sound application, 1 when any is not, 2 for usage\n"
     "errors. Problems are reported on standard error as FILE:LINE: message.\n";
@@ -63,7 +63,7 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, ReadOpti
       options.paths.push_back(arg);
     } else if (arg == "--") {
       onlyPaths = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kReadUsage, stdout);
       return 0;
     } else if (arg == "--json" || arg == "--csv") {

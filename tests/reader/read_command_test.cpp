@@ -110,6 +110,7 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
   std::filesystem::create_directory(dir.path() / "empty");
   const StatusCase cases[] = {
       {"a sound file", {"read", "$/GOOD.APP"}, 0, ""},
+      {"help", {"read", "-h"}, 0, ""},
       {"one cut short",
        {"read", "$/GOOD.APP", "$/SHORT.APP"},
        1,
