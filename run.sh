@@ -16,6 +16,9 @@ if [[ "${1:-}" == test ]]; then
   # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz
   # targets with clang.
   packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev python3)
+  # The install tests check the man page, the desktop entry and the .deb (built by CPack with
+  # dpkg-shlibdeps, installed by dpkg into a scratch root).
+  packages+=(groff-base man-db desktop-file-utils dpkg-dev)
   # The page's tests drive Debian's chromium with playwright-core from npm.
   packages+=(emscripten chromium)
   # Debian's npm would replace a newer Node.js that is already there.
