@@ -62,9 +62,9 @@ void AnimationFrameAndEcho(benchmark::State& state) {
   int column = 10;
   for (auto _ : state) {
     screen.locate(5, column);
-    AnimateCursor(program, 1);
+    AnimateCursor(program.pc, program.animation, 1);
     screen.print("a", false);
-    program.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
+    program.animation.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
     column = column == 39 ? 10 : column + 1;
   }
 }

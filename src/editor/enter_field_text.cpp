@@ -94,9 +94,7 @@ uint32_t rgb(int red, int green, int blue) {
 
 }  // namespace
 
-void AnimateCursor(Program& program, bool pulsePalette) {
-  AnimationState& state = program.animation;
-  auto& pc = program.pc;
+void AnimateCursor(platform::Machine& pc, AnimationState& state, bool pulsePalette) {
   auto& screen = pc.screen();
   if (!state.started) {
     state.started = true;
@@ -152,13 +150,13 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
   double lastFrame = frameClock(program);
 
   pc.mouseHide();
-  program.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
+  program.animation.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
   pc.mouseShow();
   screen.print(initialText, false);
 
   // Every way out but a full field puts back what the cursor cell showed and the lock states.
   auto finish = [&]() {
-    screen.print(std::string(1, char(program.savedCursorChar)), false);
+    screen.print(std::string(1, char(program.animation.savedCursorChar)), false);
     pc.setKeyboardFlags(savedFlags);
     return typed;
   };
@@ -199,7 +197,7 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
       }
       const double now = frameClock(program);
       if (now - lastFrame > kFramePeriod) {
-        AnimateCursor(program, firstEntry);
+        AnimateCursor(program.pc, program.animation, firstEntry);
         lastFrame = now;
       }
     }
@@ -211,7 +209,7 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
       if (program.KeyClick) PlayTypedClick(program.pc);
       if (typed.size() == 1 && firstEntry) blankField(program);
       screen.print(key, false);
-      program.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
+      program.animation.savedCursorChar = screen.readChar(screen.cursorRow(), screen.cursorCol());
     }
 
     if (isKey(key, kBackspace)) {

@@ -4,6 +4,12 @@
 
 #include <string>
 
+#include "program/animation_state.h"
+
+namespace kovra::platform {
+class Machine;
+}
+
 namespace kovra {
 
 struct Program;
@@ -21,6 +27,6 @@ std::string EnterFieldText(Program& program, const std::string& initialText, boo
                            int width, std::string* typedSoFar = nullptr);
 
 // One frame of the waiting animation at the cursor; with pulsePalette attributes 9 and 10 pulse.
-void AnimateCursor(Program& program, bool pulsePalette);
+void AnimateCursor(platform::Machine& pc, AnimationState& state, bool pulsePalette);
 
 }  // namespace kovra

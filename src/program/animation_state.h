@@ -10,6 +10,7 @@ struct AnimationState {
   int cursorLevel = 0, cursorStep = 0;    // v, 1..8: the spinner's shade
   int textLevel = 0, textStep = 0;        // g, 2..8: the field text colours
   int row = 0, column = 0;                // the cursor cell of the current frame
+  int savedCursorChar = 0;                // what the cursor cell showed before the spinner
 };
 
 }  // namespace kovra

@@ -33,7 +33,6 @@ struct Program {
   std::string LastFileName;  // the .APP file last saved or loaded in this run; "" at start
   FormLineState formLine;
   AnimationState animation;
-  int savedCursorChar = 0;  // what the editor's cursor cell showed before the spinner
 
   MenuTables menu;
   MenuScreenVars menuScreen;

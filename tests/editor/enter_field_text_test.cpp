@@ -239,7 +239,9 @@ class AnimationFrames : public ::testing::Test {
     session.openForm(kCoder);
     session.screen().locate(5, 10);
   }
-  void frame(int paletteFlag = 1) { AnimateCursor(session.program, paletteFlag); }
+  void frame(int paletteFlag = 1) {
+    AnimateCursor(session.program.pc, session.program.animation, paletteFlag);
+  }
   ScriptedProgram session;
 };
 
