@@ -106,6 +106,8 @@ test('fill, save, download, reload, add a file and open', async () => {
   const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
   assert.equal(download.suggestedFilename(), name);
   assert.deepEqual(readFileSync(await download.path()), readFileSync(join(reference, name)));
+  assert.equal(await page.locator('#screen').evaluate(canvas => canvas.style.cursor), 'none',
+               'the exit notice hides the mouse pointer');
   await page.locator('#restart').click();
   const disclaimer = await web.readPng(join(reference, 'disclaimer.png'));
   assert.equal(await web.awaitPicture(page, disclaimer, 5), 0, '"Start again" shows no disclaimer');

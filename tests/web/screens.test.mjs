@@ -39,5 +39,52 @@ test('disclaimer and menu screen match the headless host pixel for pixel', async
   const wait = (keyTaken - 0.001).toFixed(3);
   const menu = await web.readPng(join(reference(`wait ${wait}\nkey Space\nshot menu.png\n`), 'menu.png'));
   assert.equal(await web.awaitPicture(page, menu, 60), 0, 'pixels differing on the menu screen');
+  assert.equal(await pointer(page), 'default', 'the menu shows the mouse pointer');
+  assert.deepEqual(page.errors, []);
+});
+
+const pointer = page => page.locator('#screen').evaluate(canvas => canvas.style.cursor);
+
+test('the right button asks for the item help, and the browser keeps its menus and keys', async () => {
+  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const newButton = [130, 95];
+  const help = await web.readPng(join(reference(
+      `key Space\nmouse ${newButton.join(' ')}\nclick ${newButton.join(' ')} right\nshot help.png\n`),
+      'help.png'));
+  await web.advance(page, 1000);
+  await web.press(page, 'Space');
+  await web.advance(page, 4000);
+  await web.click(page, ...newButton, 'right');
+  assert.equal(await web.awaitPicture(page, help), 0, 'pixels differing on the item help');
+  assert.equal(await pointer(page), 'none', 'the text screen hides the mouse pointer');
+
+  // What the browser would do with these (a context menu, its help, moving the focus, going
+  // back, reloading) does not happen; the keys go to the program.
+  const prevented = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+    canvas.dispatchEvent(menu);
+    const keys = ['F1', 'Tab', 'Backspace', 'F5'].map(key => {
+      const down = new KeyboardEvent('keydown', {key, code: key, bubbles: true, cancelable: true});
+      window.dispatchEvent(down);
+      return down.defaultPrevented;
+    });
+    return [menu.defaultPrevented, ...keys];
+  });
+  assert.deepEqual(prevented, [true, true, true, true, true]);
+  assert.deepEqual(page.errors, []);
+});
+
+test('the picture fills the largest 4:3 area of the window', async () => {
+  const page = await web.openPage(await browser.newContext(), server.url);
+  for (const [width, height] of [[1200, 700], [700, 900], [1900, 600]]) {
+    await page.setViewportSize({width, height});
+    await web.advance(page, 100);
+    const area = await page.locator('#display').boundingBox();
+    const picture = await page.locator('#screen').boundingBox();
+    assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, `not 4:3 at ${width}x${height}`);
+    assert.ok(Math.abs(Math.min(area.width, area.height * 4 / 3) - picture.width) <= 2,
+              `${picture.width}x${picture.height} does not fill ${area.width}x${area.height}`);
+  }
   assert.deepEqual(page.errors, []);
 });

@@ -296,6 +296,7 @@ void WebHost::presentIfDue(Machine& machine) {
 }
 
 void WebHost::present(Machine& machine) {
+  updatePointer(machine);  // the program's last word on it too, when it ends
   lastPresentMicros_ = realMicros();
   drawnAtMicros_.reset();
   Screen& screen = machine.screen();
