@@ -1,6 +1,7 @@
 #include "platform/hosts/sdl_host.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/display_connection.h"
 #include "platform/hosts/notice_line.h"
 #include "platform/hosts/pc_keys.h"
 #include "platform/hosts/png_writer.h"
@@ -177,6 +179,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
     frameMicros_ = 1'000'000 / mode.refresh_rate;
   }
   SDL_StartTextInput();
+  displayFd_ = displayConnectionFd(window_);
   if (!options.mute && !audio_.open()) logNotice(stderr, kNoSoundDevice);
 }
 
@@ -354,13 +357,29 @@ void SdlHost::keepPace(Machine& machine) {
     if (!due && frameWanted(machine)) {
       waitMicros = std::min(waitMicros, frameLead - RealTimePace::kMaxLeadMicros + 1000);
     }
+    waitForEvents(machine, int(std::max<int64_t>(1, waitMicros / 1000)));
+  }
+  pace_.lookedForInput(realMicros());
+}
+
+// Sleeps until the display has something for the window or the time has passed. An X11
+// connection is watched directly: SDL's own wait looks through its queues and the connection
+// several times on every wake, which costs more than all the rest of a waiting frame.
+void SdlHost::waitForEvents(Machine& machine, int millis) {
+  if (displayFd_ < 0) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, waitMicros / 1000)))) {
+    if (SDL_WaitEventTimeout(&event, millis)) {
       handleEvent(event, machine);
       pumpEvents(machine);
     }
+    return;
   }
-  pace_.lookedForInput(realMicros());
+  // What came in with the last frame's reply is taken first; the look also sends what waits to go
+  // out, so the display is not waiting on us either.
+  pumpEvents(machine);
+  if (inputArrived_ || closeRequested_) return;
+  pollfd connection{displayFd_, POLLIN, 0};
+  if (poll(&connection, 1, millis) != 0) pumpEvents(machine);
 }
 
 RealTimePace::Activity SdlHost::activity(Machine& machine) const {

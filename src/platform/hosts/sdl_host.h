@@ -56,6 +56,7 @@ class SdlHost : public Host {
   void onTextInput(const char* utf8, Machine& machine);
   void onMouse(int windowX, int windowY, Machine& machine);
   void keepPace(Machine& machine);
+  void waitForEvents(Machine& machine, int millis);
   RealTimePace::Activity activity(Machine& machine) const;
   bool frameWanted(const Machine& machine) const;
   void presentIfDue(Machine& machine);
@@ -63,6 +64,7 @@ class SdlHost : public Host {
   void toggleFullscreen();
 
   SDL_Window* window_ = nullptr;
+  int displayFd_ = -1;  // the display connection, when it can be watched with poll()
   WindowPicture picture_;
 
   int64_t frameMicros_ = 1'000'000 / 60;
