@@ -20,6 +20,10 @@ after(async () => {
   if (reference) web.removeFolder(reference);
 });
 
+// On the menu: Key MUSIC (key clicks on), then the Coder form.
+const menuKeys = ['ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter',
+                  'ArrowUp', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Enter'];
+
 // A tone or pause the same as the sound log's, to the log's precision (hundredths of a hertz,
 // lengths to four decimals).
 const same = ([f1, d1], [f2, d2]) => Math.abs(f1 - f2) < 0.0051 && Math.abs(d1 - d2) < 0.000051;
@@ -27,9 +31,6 @@ const same = ([f1, d1], [f2, d2]) => Math.abs(f1 - f2) < 0.0051 && Math.abs(d1 -
 test('Web Audio plays the tones of the headless sound log', async () => {
   const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
   await web.advance(page, 1000);
-  // On the menu: Key MUSIC (key clicks on), then the Coder form.
-  const menuKeys = ['ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter',
-                    'ArrowUp', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Enter'];
   await web.press(page, 'Space', ...menuKeys);
   await web.advance(page, 4000);
   await web.press(page, 'a', 'b', 'Backspace', 'Enter', 'Control+g');
@@ -60,5 +61,22 @@ key Esc
   const first = logged.findIndex((sound, i) => !played[i] || !same(played[i], sound));
   assert.equal(first, -1, `sound ${first}: played ${played[first]}, logged ${logged[first]}`);
   assert.equal(played.length, logged.length);
+  assert.deepEqual(page.errors, []);
+});
+
+test('?mute and the Mute button silence the speaker', async () => {
+  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}&mute`);
+  const sounds = () => page.evaluate(() => window.kovraPage.player.sounds.length);
+  await web.advance(page, 1000);
+  await web.press(page, 'Space', ...menuKeys);
+  await web.advance(page, 4000);
+  await web.press(page, 'a');
+  assert.equal(await sounds(), 0, 'a key click played in spite of ?mute');
+  await page.locator('#mute').click();
+  await web.press(page, 'b');
+  assert.equal(await sounds(), 1, 'no key click once Mute was switched off');
+  await page.locator('#mute').click();
+  await web.press(page, 'c');
+  assert.equal(await sounds(), 1, 'a key click played after Mute was switched on');
   assert.deepEqual(page.errors, []);
 });

@@ -226,7 +226,7 @@ void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
   deliverInput(machine);
   if (frameWanted(machine)) {
     showingSinceSleep_ = true;
-    if (!drawnAtMicros_) drawnAtMicros_ = machine.clock().elapsedMicros();
+    pace_.noteDrawing(machine.clock());
   }
   keepPace(machine);
   updatePointer(machine);
@@ -235,19 +235,21 @@ void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
 
 // Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
 // shown meanwhile, and input ends the wait so that the program answers it at once. While the
-// program shows or sounds nothing it may run further ahead before it waits, so a screen that
-// waits for a key wakes the page ten times a second instead of fifty.
+// program shows or sounds nothing it may run further ahead before it waits (the quiet lead), so
+// a screen that waits for a key wakes the page ten times a second instead of fifty.
 void WebHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
-  const int64_t limit = showingSinceSleep_ ? RealTimePace::kMaxLeadMicros : kQuietLeadMicros;
-  if (leadNow(clock) < limit) return;
+  const auto activity =
+      showingSinceSleep_ ? RealTimePace::Activity::Showing : RealTimePace::Activity::Quiet;
+  if (leadNow(clock) < RealTimePace::leadLimit(activity)) return;
   int64_t lead;
   while ((lead = leadNow(clock)) >= 1000 && !inputWaiting()) {
     presentIfDue(machine);
     int64_t waitMicros = lead;
-    if (drawnAtMicros_) {
-      const int64_t untilFrame = std::max(lastPresentMicros_ + frameMicros_ - realMicros(),
-                                          frameLead(clock) - RealTimePace::kMaxLeadMicros + 1);
+    if (frameWanted(machine)) {
+      const int64_t untilFrame =
+          std::max(lastPresentMicros_ + frameMicros_ - realMicros(),
+                   pace_.frameLead(clock, lead) - RealTimePace::kMaxLeadMicros + 1);
       waitMicros = std::min(waitMicros, untilFrame);
     }
     kovra_sleep(int(std::max<int64_t>(1, waitMicros / 1000)));
@@ -268,12 +270,6 @@ bool WebHost::inputWaiting() const {
   return !keys_.empty() || mouseMoved_;
 }
 
-// How far the moment of the first drawing not yet shown is ahead of real time.
-int64_t WebHost::frameLead(Clock& clock) {
-  if (!drawnAtMicros_) return 0;
-  return pace_.lead(clock, realMicros()) - (clock.elapsedMicros() - *drawnAtMicros_);
-}
-
 void WebHost::awaitRestart() {
   kovra_offer_restart();
   while (!kovra_restart_requested()) emscripten_sleep(100);
@@ -291,14 +287,15 @@ bool WebHost::frameWanted(const Machine& machine) const {
 // display refresh.
 void WebHost::presentIfDue(Machine& machine) {
   if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
-  if (frameLead(machine.clock()) >= RealTimePace::kMaxLeadMicros) return;
+  Clock& clock = machine.clock();
+  if (!RealTimePace::frameDue(pace_.frameLead(clock, leadNow(clock)))) return;
   present(machine);
 }
 
 void WebHost::present(Machine& machine) {
   updatePointer(machine);  // the program's last word on it too, when it ends
   lastPresentMicros_ = realMicros();
-  drawnAtMicros_.reset();
+  pace_.noteShown();
   Screen& screen = machine.screen();
   const ModeGeometry& g = screen.geometry();
   bool everything = shownMode_ != screen.modeVersion();

@@ -48,17 +48,12 @@ class WebHost : public Host {
   void keepPace(Machine& machine);
   int64_t leadNow(Clock& clock);
   bool inputWaiting() const;
-  int64_t frameLead(Clock& clock);
   bool frameWanted(const Machine& machine) const;
   void presentIfDue(Machine& machine);
   void updatePointer(Machine& machine);
 
-  // While the program shows and sounds nothing, it may run this far ahead of real time.
-  static constexpr int64_t kQuietLeadMicros = 100'000;
-
   RealTimePace pace_;
-  bool showingSinceSleep_ = false;        // drew or sounded something since the host last slept
-  std::optional<int64_t> drawnAtMicros_;  // emulated time of the first drawing not yet shown
+  bool showingSinceSleep_ = false;  // drew or sounded something since the host last slept
   int64_t frameMicros_ = 1'000'000 / 60;
   int64_t lastPresentMicros_ = -1'000'000;
   int64_t realAtSyncMicros_ = 0;   // real time when the host last compared the clocks
