@@ -27,11 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_EXPECT(key.code.size() == 1 || (key.code.size() == 2 && key.code[0] == '\0'));
           }
           break;
+        case ScriptCommandKind::Type:
+          FUZZ_EXPECT(!command.typed.empty());
+          for (size_t i = 0; i < command.keyCount(); ++i) {
+            FUZZ_EXPECT(command.keyAt(i).code.size() == 1);
+          }
+          break;
         case ScriptCommandKind::Mouse:
         case ScriptCommandKind::Click:
           FUZZ_EXPECT(command.buttons >= 0 && command.buttons <= 3);
           break;
         case ScriptCommandKind::Wait:
+        case ScriptCommandKind::At:
           FUZZ_EXPECT(std::isfinite(command.seconds) && command.seconds >= 0);
           break;
         case ScriptCommandKind::Shot:
@@ -45,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const ScriptError& refused) {
     FUZZ_EXPECT(refused.line >= 1 && refused.line <= lines);
+    for (const ScriptProblem& problem : refused.problems) {
+      FUZZ_EXPECT(problem.line >= refused.line && problem.line <= lines);
+      for (char c : problem.source) FUZZ_EXPECT(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
   }
   return 0;
 }

@@ -3,9 +3,11 @@
 // lives here; the machine calls these at its poll points.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/speaker.h"
 
 namespace kovra::platform {
@@ -55,6 +57,9 @@ class Host {
   // What the last file action did ("saved 12230915.APP in ~/kovra"), for the user outside the
   // emulated screen: a host shows it in its title and logs it on standard error.
   virtual void notice(const std::string& /*text*/) {}
+  // Where the emulated clock starts when the command line does not say: a recorded session
+  // replays from the moment it began.
+  virtual std::optional<CivilTime> startTime() const { return std::nullopt; }
 };
 
 }  // namespace kovra::platform

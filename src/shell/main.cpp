@@ -20,6 +20,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/sdl_host.h"
+#include "platform/hosts/session_recorder.h"
 #include "platform/hosts/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
@@ -43,6 +44,7 @@ constexpr char kUsage[] =
     "  --headless         run without a window, on a virtual clock, from a script\n"
     "  --script FILE      the input script of a headless run\n"
     "  --sound-log FILE   write every tone and pause of a headless run to FILE\n"
+    "  --record FILE      write this session as a headless script to FILE\n"
     "  --clock TIME       start the emulated clock at TIME (YYYY-MM-DDTHH:MM:SS)\n"
     "  --dir DIR          save and list applications in DIR, made when missing\n"
     "  --no-mouse         run as if no mouse driver were installed\n"
@@ -79,7 +81,7 @@ constexpr char kUsage[] =
 
 struct CommandLine {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
-  std::optional<std::string> script, soundLog, dir;
+  std::optional<std::string> script, soundLog, dir, record;
   std::optional<CivilTime> clock;
 };
 
@@ -97,8 +99,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       value = option.substr(eq + 1);
       option.resize(eq);
     }
-    const bool takesValue =
-        option == "--script" || option == "--sound-log" || option == "--clock" || option == "--dir";
+    const bool takesValue = option == "--script" || option == "--sound-log" ||
+                            option == "--clock" || option == "--dir" || option == "--record";
     if (takesValue && !value) {
       if (i + 1 >= argc) return usageError(option + " needs an argument");
       value = argv[++i];
@@ -126,6 +128,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       line.script = *value;
     } else if (option == "--sound-log") {
       line.soundLog = *value;
+    } else if (option == "--record") {
+      line.record = *value;
     } else if (option == "--dir") {
       line.dir = *value;
     } else if (option == "--clock") {
@@ -140,6 +144,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
   if (line.headless && !line.script) return usageError("--headless needs --script FILE");
   if (!line.headless && line.script) return usageError("--script works only with --headless");
   if (!line.headless && line.soundLog) return usageError("--sound-log works only with --headless");
+  if (line.headless && line.record)
+    return usageError("--record works only in a window or terminal");
   return std::nullopt;
 }
 
@@ -165,9 +171,11 @@ int64_t terminalStallMicros() {
   return seconds > 0 ? int64_t(seconds * 1e6) : TerminalOptions{}.stallMicros;
 }
 
-std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, int& status) {
+std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, SessionRecorder* recorder,
+                                       int& status) {
   try {
     TerminalOptions options{line.mute, !line.noMouse};
+    options.recorder = recorder;
     options.stallMicros = terminalStallMicros();
     return std::make_unique<TerminalHost>(options);
   } catch (const NoTerminal& none) {
@@ -177,13 +185,15 @@ std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, int& status) {
   }
 }
 
-std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
+std::unique_ptr<Host> makeHost(const CommandLine& line, SessionRecorder* recorder, int& status) {
   if (line.headless) {
     try {
       HeadlessOptions options{*line.script, line.soundLog.value_or(""), line.mute};
       return std::make_unique<HeadlessHost>(options);
     } catch (const ScriptError& bad) {
-      std::fprintf(stderr, "kovra: %s: %s\n", line.script->c_str(), bad.what());
+      for (const ScriptProblem& problem : bad.problems) {
+        std::fprintf(stderr, "kovra: %s: %s\n", line.script->c_str(), problem.text().c_str());
+      }
       status = 2;
     } catch (const HostAbort& abort) {
       std::fprintf(stderr, "kovra: %s\n", abort.what());
@@ -192,11 +202,11 @@ std::unique_ptr<Host> makeHost(const CommandLine& line, int& status) {
     return nullptr;
   }
   if (line.terminal || (!displayNamed() && overSsh() && onTerminal()))
-    return makeTerminalHost(line, status);
+    return makeTerminalHost(line, recorder, status);
   try {
-    return std::make_unique<SdlHost>(WindowOptions{line.fullscreen, line.mute});
+    return std::make_unique<SdlHost>(WindowOptions{line.fullscreen, line.mute, recorder});
   } catch (const NoDisplay& none) {
-    if (onTerminal()) return makeTerminalHost(line, status);
+    if (onTerminal()) return makeTerminalHost(line, recorder, status);
     std::fprintf(stderr,
                  "kovra: cannot open a window (%s); to run without one use --headless --script "
                  "FILE\n",
@@ -233,11 +243,21 @@ int run(const CommandLine& line) {
     std::fprintf(stderr, "kovra: %s\n", bad.what());
     return 1;
   }
+  const CivilTime now = line.clock ? *line.clock : localTimeNow();
+  std::unique_ptr<SessionRecorder> recorder;
+  if (line.record) {
+    try {
+      recorder = std::make_unique<SessionRecorder>(*line.record, now, !line.noMouse);
+    } catch (const RecordError& bad) {
+      std::fprintf(stderr, "kovra: %s\n", bad.what());
+      return 1;
+    }
+  }
   int status = 0;
-  std::unique_ptr<Host> host = makeHost(line, status);
+  std::unique_ptr<Host> host = makeHost(line, recorder.get(), status);
   if (!host) return status;
 
-  options.start = line.clock ? *line.clock : localTimeNow();
+  options.start = line.clock ? *line.clock : host->startTime().value_or(now);
   options.mouseDriver = !line.noMouse;
   Machine machine(*host, options);
   std::string failure;

@@ -102,8 +102,8 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsBlankAndCommentLines) {
   EXPECT_EQ(c[0].line, 3);
   EXPECT_EQ(c[0].source, "key Up Enter");
   EXPECT_EQ(c[0].keys, (std::vector<ScriptKey>{Extended(72), Plain(13)}));
-  EXPECT_EQ(c[1].keys.size(), std::string(" two blanks ").size());
-  EXPECT_EQ(c[1].keys.front(), Plain(' '));
+  EXPECT_EQ(c[1].keyCount(), std::string(" two blanks ").size());
+  EXPECT_EQ(c[1].keyAt(0), Plain(' '));
   EXPECT_EQ(c[2].kind, ScriptCommandKind::Shift);
   EXPECT_TRUE(c[2].shiftDown);
   EXPECT_EQ(c[3].kind, ScriptCommandKind::Mouse);
@@ -154,6 +154,62 @@ TEST(ScriptParse, ABadLineNamesItsNumberAndItsText) {
       EXPECT_NE(message.find("line 4"), std::string::npos) << message;
       EXPECT_NE(message.find(bad), std::string::npos) << message;
     }
+  }
+}
+
+TEST(ScriptParse, EveryBadLineIsReportedAtOnceWithTheNearestNameAndNoControlBytes) {
+  struct Bad {
+    std::string line, says;
+  } const cases[] = {
+      {"key Escape", "unknown key \"Escape\" (did you mean Esc?)"},
+      {"key enter", "(did you mean Enter?)"},
+      {"key PageUp", "(did you mean PgUp?)"},
+      {"key Return", "(did you mean Enter?)"},
+      {"wiat 2", "unknown command \"wiat\" (did you mean wait?)"},
+      {"key xyzzy", "unknown key \"xyzzy\": key xyzzy"},  // nothing near it: no guess
+      {"type \x1B]2;owned\x07\x1B[2J", "type \\x1B]2;owned\\x07\\x1B[2J"},
+      {"clock 1995-02-30T12:00:00", "clock takes YYYY-MM-DDTHH:MM:SS"},
+      {"clock 1995-02-26T12:00:00", "clock comes once, before every other command"},
+  };
+  std::string text = "key Space\n";
+  for (const Bad& bad : cases) text += bad.line + "\nkey Enter\n";
+  try {
+    Script::parse(text);
+    FAIL() << "accepted";
+  } catch (const ScriptError& error) {
+    ASSERT_EQ(error.problems.size(), std::size(cases));
+    EXPECT_EQ(error.line, 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const ScriptProblem& problem = error.problems[i];
+      EXPECT_EQ(problem.line, int(2 + 2 * i)) << cases[i].line;
+      EXPECT_NE(problem.text().find(cases[i].says), std::string::npos) << problem.text();
+    }
+    for (char c : std::string(error.what())) EXPECT_NE(c, '\x1B');
+  }
+}
+
+TEST(ScriptParse, TheStartClockAndMomentsSinceTheStart) {
+  const Script script = Script::parse(
+      "# recorded\nclock 1995-02-26T12:00:05\nat 1.5\nkey Space\nat 2.000125\ntype ok\n");
+  ASSERT_TRUE(script.start);
+  EXPECT_EQ((std::vector<int>{script.start->year, script.start->month, script.start->day,
+                              script.start->hour, script.start->minute, script.start->second}),
+            (std::vector<int>{1995, 2, 26, 12, 0, 5}));
+  ASSERT_EQ(script.commands.size(), 4u);
+  EXPECT_EQ(script.commands[0].kind, ScriptCommandKind::At);
+  EXPECT_DOUBLE_EQ(script.commands[0].seconds, 1.5);
+  EXPECT_DOUBLE_EQ(script.commands[2].seconds, 2.000125);
+  EXPECT_EQ(script.commands[3].keyAt(1), Plain('k'));
+}
+
+TEST(ScriptKeyNames, EveryKeyAHostDeliversHasTheNameThatGivesItBack) {
+  const std::vector<std::string> names = {"Enter",      "Esc",     "Tab",     "Backspace", "Space",
+                                          "Up",         "PgDn",    "Del",     "F1",        "F12",
+                                          "Shift+Tab",  "Ctrl+F3", "Alt+F10", "Ctrl+A",    "Alt+Q",
+                                          "Ctrl+Enter", "a",       "~",       "\xC3\xA9"};
+  for (const std::string& name : names) {
+    const ScriptKey key = parseKeyName(name);
+    EXPECT_EQ(scriptKeyName(key.code, key.heldBits), name);
   }
 }
 

@@ -116,6 +116,16 @@ TEST(ProgramRun, CommandLineAnswersAndRejects) {
   EXPECT_NE(badLine.err.find("2"), std::string::npos);
 }
 
+TEST(ProgramRun, EveryBadScriptLineIsToldOnItsOwnLineAndNoneReachesTheTerminalRaw) {
+  const auto run = RunKovraScript("key Space\nkey Escape\nkey Down\ntype \x1B]2;retitled\x07\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "kovra: script.txt: line 2: unknown key \"Escape\" (did you mean Esc?): key Escape\n"
+            "kovra: script.txt: line 4: a character without a code page 437 form: type "
+            "\\x1B]2;retitled\\x07\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(ProgramRun, HelpFitsATerminalAndTellsKeysFilesSizeAndStatuses) {
   const auto help = RunKovraArgs({"-h"});
   EXPECT_EQ(help.status, 0);

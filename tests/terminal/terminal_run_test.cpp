@@ -161,6 +161,13 @@ class TerminalRun : public ::testing::Test {
     }
   }
 
+  // The pointer over to the Navigation button, then a press and release in one burst.
+  void ClickTheNavigationButton() {
+    tmux->Type("\x1b[<35;10;10M\x1b[<35;31;21M");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux->Type("\x1b[<0;31;21M\x1b[<0;31;21m");
+  }
+
   // From the disclaimer to Save with "Zed" typed into the Coder form.
   void SaveCoderForm() {
     TypeZedIntoTheCoderForm();
@@ -413,10 +420,39 @@ TEST_F(TerminalRun, AMouseClickChoosesAButton) {
   ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
   tmux->Keys({"Space"});
   ASSERT_TRUE(tmux->WaitForText("Navigation"));
-  tmux->Type("\x1b[<35;10;10M\x1b[<35;31;21M");  // over to the Navigation button
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tmux->Type("\x1b[<0;31;21M\x1b[<0;31;21m");  // press and release, reported in one burst
+  ClickTheNavigationButton();
   ASSERT_TRUE(tmux->WaitForText("***How to Navigate***")) << Text(tmux->Screen());
+}
+
+TEST_F(TerminalRun, ARecordedSessionReplaysHeadlessToTheSameFileAndLastScreen) {
+  Start({"--terminal", "--mute", "--clock", kClock, "--dir", "forms", "--record", "session.txt"});
+  SaveCoderForm();
+  for (int i = 0; i < 200 && !dir.has("forms/02261200.APP"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ClickTheNavigationButton();
+  ASSERT_TRUE(tmux->WaitForText("***How to Navigate***")) << Text(tmux->Screen());
+  tmux->Keys({"Space"});
+  ASSERT_TRUE(tmux->WaitForText("IN APPLICATION:"));
+  tmux->Keys({"Space"});
+  ASSERT_TRUE(tmux->WaitForText("Navigation"));
+  tmux->Keys({"Escape"});
+  ASSERT_EQ(Status(), 0);
+  const std::string session = dir.read("session.txt");
+  for (const char* line : {"\nclock 1995-02-26T12:00:00\n", "\ntype Zed\n", " left\n", "\nat "}) {
+    EXPECT_NE(session.find(line), std::string::npos) << line << " is not in:\n" << session;
+  }
+
+  const auto replay = RunKovraScript(session, {"--dir", "forms"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  const std::string saved = dir.read("forms/02261200.APP");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(replay.file("forms/02261200.APP"), saved);
+  // The last screen: the exit notice the terminal was left with, row by row.
+  const Rows screen = tmux->Screen();
+  const auto lines = testing::Lines(replay.out);
+  ASSERT_EQ(lines.size(), 4u) << replay.out;
+  for (size_t row = 0; row < lines.size(); ++row) EXPECT_EQ(Trimmed(screen[row]), lines[row]);
 }
 
 TEST_F(TerminalRun, WithoutAMouseDriverTheTerminalKeepsItsMouseAndKeysStillWork) {

@@ -52,7 +52,7 @@ void HeadlessHost::sync(Machine& machine, SyncReason reason) {
   if (closed_) return;
 
   feedKeys(machine);
-  if (!keys_.empty() || !machine.keyboard().empty()) return;
+  if (keysLeft() || !machine.keyboard().empty()) return;
   typing_.reset();
   if (now < waitUntilMicros_) return;
   if (!runCommands(machine)) {
@@ -79,18 +79,17 @@ void HeadlessHost::tone(const ToneEvent& event) {
 
 void HeadlessHost::runAtMouseWait(Machine& machine) {
   if (closed_ || ++mouseReadsSincePoll_ < kMouseWaitReads || !buttonsHeld(machine)) return;
-  if (!keys_.empty() || !machine.keyboard().empty()) return;
+  if (keysLeft() || !machine.keyboard().empty()) return;
   if (machine.clock().elapsedMicros() < waitUntilMicros_ || next_ >= script_.commands.size()) {
     return;
   }
   const ScriptCommand& command = script_.commands[next_];
   if (command.kind != ScriptCommandKind::Mouse && command.kind != ScriptCommandKind::Click &&
-      command.kind != ScriptCommandKind::Wait) {
+      command.kind != ScriptCommandKind::Wait && command.kind != ScriptCommandKind::At) {
     return;
   }
-  ++next_;
   mouseReadsSincePoll_ = 0;  // each new state is read a while before the next line runs
-  run(machine, command);
+  run(machine, next_++);
 }
 
 bool HeadlessHost::buttonsHeld(Machine& machine) const {
@@ -134,33 +133,39 @@ void HeadlessHost::checkWatchdog(Machine& machine, SyncReason reason) const {
   }
 }
 
+// The keys go from the script line into the BIOS buffer as it has room, so that a long line
+// never becomes a long queue of its own.
 void HeadlessHost::feedKeys(Machine& machine) {
+  if (!typing_) return;
   Keyboard& keyboard = machine.keyboard();
-  while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
-    keyboard.press(keys_.front());
-    keys_.pop_front();
+  const ScriptCommand& command = script_.commands[*typing_];
+  while (nextKey_ < command.keyCount() && keyboard.pending() < Keyboard::kBufferSize) {
+    const ScriptKey key = command.keyAt(nextKey_++);
+    keyboard.press(KeyPress{key.code, uint8_t(key.heldBits | typingHeld_)});
   }
+}
+
+bool HeadlessHost::keysLeft() const {
+  return typing_ && nextKey_ < script_.commands[*typing_].keyCount();
 }
 
 bool HeadlessHost::runCommands(Machine& machine) {
   while (next_ < script_.commands.size()) {
-    const size_t index = next_++;
-    if (run(machine, script_.commands[index])) {
-      if (script_.commands[index].kind == ScriptCommandKind::Keys) typing_ = index;
-      return true;
-    }
+    if (run(machine, next_++)) return true;
   }
   return false;
 }
 
-bool HeadlessHost::run(Machine& machine, const ScriptCommand& command) {
+bool HeadlessHost::run(Machine& machine, size_t index) {
+  const ScriptCommand& command = script_.commands[index];
   Keyboard& keyboard = machine.keyboard();
   const ModeGeometry& screen = machine.screen().geometry();
   switch (command.kind) {
     case ScriptCommandKind::Keys:
-      for (const ScriptKey& key : command.keys) {
-        keys_.push_back(KeyPress{key.code, uint8_t(key.heldBits | keyboard.held())});
-      }
+    case ScriptCommandKind::Type:
+      typing_ = index;
+      nextKey_ = 0;
+      typingHeld_ = keyboard.held();
       feedKeys(machine);
       return true;
     case ScriptCommandKind::Shift: {
@@ -177,6 +182,9 @@ bool HeadlessHost::run(Machine& machine, const ScriptCommand& command) {
     case ScriptCommandKind::Wait:
       waitUntilMicros_ =
           machine.clock().elapsedMicros() + int64_t(std::llround(command.seconds * 1e6));
+      return true;
+    case ScriptCommandKind::At:
+      waitUntilMicros_ = int64_t(std::llround(command.seconds * 1e6));
       return true;
     case ScriptCommandKind::Shot:
       if (!writeScreenPng(machine.screen(), command.file)) {
@@ -201,7 +209,7 @@ void HeadlessHost::writeFile(const ScriptCommand& command, const std::string& by
 }
 
 std::string HeadlessHost::pendingLine(Machine& machine) const {
-  const bool keysWaiting = !keys_.empty() || !machine.keyboard().empty();
+  const bool keysWaiting = keysLeft() || !machine.keyboard().empty();
   if (typing_ && keysWaiting) return describe(script_.commands[*typing_]) + " (keys not taken)";
   if (next_ < script_.commands.size()) return describe(script_.commands[next_]);
   return "end (the script was used up)";

@@ -40,6 +40,7 @@ class HeadlessHost : public Host {
   void tone(const ToneEvent& event) override;
   void present(Machine&) override {}
   void notice(const std::string& text) override;
+  std::optional<CivilTime> startTime() const override { return script_.start; }
 
  private:
   void checkWatchdog(Machine& machine, SyncReason reason) const;
@@ -51,14 +52,16 @@ class HeadlessHost : public Host {
   // Carries out commands until one must wait for the program; false when the script is used up.
   bool runCommands(Machine& machine);
   // Carries out one command; true when the next must wait for a later poll.
-  bool run(Machine& machine, const ScriptCommand& command);
+  bool run(Machine& machine, size_t index);
+  bool keysLeft() const;
   void writeFile(const ScriptCommand& command, const std::string& bytes) const;
   std::string pendingLine(Machine& machine) const;
 
   Script script_;
   size_t next_ = 0;               // the next command to carry out
   std::optional<size_t> typing_;  // the command whose keys are being handed over
-  std::deque<KeyPress> keys_;     // keys of the current command not yet in the BIOS buffer
+  size_t nextKey_ = 0;            // its first key not yet in the BIOS buffer
+  uint8_t typingHeld_ = 0;        // what was held when it started
   int64_t waitUntilMicros_ = 0;
   int64_t lastPollMicros_ = 0;
   int releaseButtons_ = 0;  // buttons of a click, released once the program has seen them

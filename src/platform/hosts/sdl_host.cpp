@@ -13,6 +13,7 @@
 #include "platform/hosts/notice_line.h"
 #include "platform/hosts/pc_keys.h"
 #include "platform/hosts/png_writer.h"
+#include "platform/hosts/session_recorder.h"
 #include "platform/machine.h"
 #include "platform/text_codec.h"
 
@@ -142,7 +143,7 @@ int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
 
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options) {
+SdlHost::SdlHost(const WindowOptions& options) : recorder_(options.recorder) {
   chooseVideoDriver();
   // SDL would turn SIGINT and SIGTERM into a closed window; they are the host's own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -207,6 +208,7 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
   }
   if (closeRequested_ && !closeThrown_) {
     closeThrown_ = true;
+    if (recorder_) recorder_->closed(machine);
     throw HostClosed{};
   }
 }
@@ -282,7 +284,17 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key, Machine& machine) {
     if (!key.repeat) toggleFullscreen();
     return;
   }
-  if (auto press = translateKey(sym, held)) machine.keyboard().press(*press);
+  if (auto press = translateKey(sym, held)) pressKey(machine, *press);
+}
+
+// A key that found room in the BIOS buffer is one the program gets, and one a recording keeps.
+void SdlHost::pressKey(Machine& machine, const KeyPress& press) {
+  if (machine.keyboard().press(press) && recorder_) recorder_->key(machine, press);
+}
+
+void SdlHost::setMouse(Machine& machine, const MouseState& state) {
+  machine.mouse().setState(state);
+  if (recorder_) recorder_->mouse(machine, state);
 }
 
 void SdlHost::onTextInput(const char* utf8, Machine& machine) {
@@ -296,7 +308,7 @@ void SdlHost::onTextInput(const char* utf8, Machine& machine) {
   for (char32_t ch : decodeUtf8(utf8)) {
     const auto code = unicodeToCp437(ch);
     if (code && *code >= 32 && *code != 127) {
-      machine.keyboard().press(KeyPress::character(*code, held));
+      pressKey(machine, KeyPress::character(*code, held));
     }
   }
 }
@@ -310,8 +322,8 @@ void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
   const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
   inputArrived_ = inputUnanswered_ = mouseUnread_ = true;
-  machine.mouse().setState(
-      {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
+  setMouse(machine,
+           {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
 }
 
 void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
@@ -319,7 +331,7 @@ void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
   if (!buttons_.seen(returned.buttons)) return;
   MouseState now = machine.mouse().rawState();
   now.buttons = buttons_.buttons();
-  machine.mouse().setState(now);
+  setMouse(machine, now);
 }
 
 void SdlHost::updateCursor(Machine& machine) {

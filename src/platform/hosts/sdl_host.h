@@ -22,9 +22,12 @@ union SDL_Event;
 
 namespace kovra::platform {
 
+class SessionRecorder;
+
 struct WindowOptions {
   bool fullscreen = false;
   bool mute = false;
+  SessionRecorder* recorder = nullptr;  // --record: told every key and mouse state handed over
 };
 
 // There is no display to open a window on.
@@ -55,6 +58,8 @@ class SdlHost : public Host {
   void onKeyDown(const SDL_KeyboardEvent& key, Machine& machine);
   void onTextInput(const char* utf8, Machine& machine);
   void onMouse(int windowX, int windowY, Machine& machine);
+  void pressKey(Machine& machine, const KeyPress& press);
+  void setMouse(Machine& machine, const MouseState& state);
   void keepPace(Machine& machine);
   void waitForEvents(Machine& machine, int millis);
   RealTimePace::Activity activity(Machine& machine) const;
@@ -65,6 +70,7 @@ class SdlHost : public Host {
 
   SDL_Window* window_ = nullptr;
   int displayFd_ = -1;  // the display connection, when it can be watched with poll()
+  SessionRecorder* recorder_ = nullptr;
   WindowPicture picture_;
 
   int64_t frameMicros_ = 1'000'000 / 60;

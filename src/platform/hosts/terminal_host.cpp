@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/hosts/notice_line.h"
+#include "platform/hosts/session_recorder.h"
 #include "platform/machine.h"
 
 namespace kovra::platform {
@@ -55,7 +56,8 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
       mouseReports_(options.mouse),
       titles_(takesTitles(std::getenv("TERM"))),
       stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
-      stallMicros_(options.stallMicros) {
+      stallMicros_(options.stallMicros),
+      recorder_(options.recorder) {
   size_ = session_.size();
   showTitle("");
 }
@@ -173,6 +175,7 @@ void TerminalHost::feedKeys(Machine& machine) {
   Keyboard& keyboard = machine.keyboard();
   while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
     keyboard.press(keys_.front());
+    if (recorder_) recorder_->key(machine, keys_.front());
     keys_.pop_front();
   }
 }
@@ -184,6 +187,7 @@ void TerminalHost::feedMouse(Machine& machine) {
   const int64_t now = machine.clock().elapsedMicros();
   if (mouseMoves_.empty() || !mouseSeen_ || now - mouseShownSince_ < kMouseHoldMicros) return;
   machine.mouse().setState(mouseMoves_.front());
+  if (recorder_) recorder_->mouse(machine, mouseMoves_.front());
   mouseMoves_.pop_front();
   mouseShownSince_ = now;
   mouseSeen_ = false;

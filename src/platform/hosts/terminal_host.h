@@ -20,6 +20,8 @@
 
 namespace kovra::platform {
 
+class SessionRecorder;
+
 struct TerminalOptions {
   bool mute = false;
   bool mouse = true;  // false: --no-mouse, and the terminal keeps its own use of the mouse
@@ -27,6 +29,7 @@ struct TerminalOptions {
   // A terminal that takes none of the waiting output for this long has stopped reading (a
   // frozen client, a stuck connection) and counts as hung up.
   int64_t stallMicros = 60'000'000;
+  SessionRecorder* recorder = nullptr;  // --record: told every key and mouse state handed over
 };
 
 class TerminalHost : public Host {
@@ -93,6 +96,7 @@ class TerminalHost : public Host {
   int64_t lastPresentMicros_ = -1'000'000;
   RealTimePace pace_;
   int64_t stallMicros_;
+  SessionRecorder* recorder_;
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
   bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
