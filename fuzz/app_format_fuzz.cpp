@@ -1,6 +1,7 @@
-// The .APP section reader on any bytes at all: it must never crash, and what it read must come
-// back unchanged through the writer and the reader again (an empty field of the Courier and
-// Coder sections is written, and so read back, as one space).
+// The .APP section reader on any bytes at all, with every line end it takes (CR LF, LF, a lone
+// CR): it must never crash, bytes that yield no section must change nothing, and what it read
+// must come back unchanged through the writer and the reader again (an empty field of the
+// Courier and Coder sections is written, and so read back, as one space).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Records& read = *readRecords;
   Records& again = *againRecords;
   int appliedFor = 0, currentKind = kNoForm;
-  ReadApplications(bytes, read, appliedFor, currentKind);
+  const int sections = ReadApplications(bytes, read, appliedFor, currentKind);
+  if (sections == 0) {
+    FUZZ_EXPECT(appliedFor == 0 && currentKind == kNoForm);
+    FUZZ_EXPECT(read.FieldText == again.FieldText);  // both as a fresh start left them
+    return 0;
+  }
   FUZZ_EXPECT((appliedFor & ~kAllApplicationBits) == 0);
   FUZZ_EXPECT(currentKind >= kNoForm && currentKind <= kKinds);
   FUZZ_EXPECT((appliedFor == 0) == (currentKind == kNoForm));

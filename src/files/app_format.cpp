@@ -72,9 +72,9 @@ std::string_view SequentialText::scan(size_t& at, int& line, bool stopAtComma) c
       if (c == '\n') ++line;
       return bytes_.substr(start, at++ - start);
     }
-    if (c == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n') {
+    if (c == '\r') {
       const std::string_view text = bytes_.substr(start, at - start);
-      at += 2;
+      at += at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1;
       ++line;
       return text;
     }
@@ -123,15 +123,18 @@ void ClearSingleSpaceFields(Records& records, int appliedFor) {
   }
 }
 
-void ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind) {
+int ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind) {
   SequentialText reader(bytes);
+  int sections = 0;
   while (!reader.atEnd()) {
     const AppSection* section = SectionOpenedBy(reader.readItem());
     if (!section) continue;  // a line outside any section
     appliedFor |= section->bit;
     currentKind = section->kind;
     readSectionFields(reader, records, section->kind);
+    ++sections;
   }
+  return sections;
 }
 
 }  // namespace kovra

@@ -29,7 +29,9 @@ constexpr int kAllApplicationBits = 1 | 2 | 4 | 8 | 16 | 32 | 64;
 const AppSection* SectionOpenedBy(std::string_view item);
 
 // Reads bytes as a sequential text file: whole lines, or items that skip leading blanks and end
-// at a comma. A line ends at LF, at CR LF, or at the end; a CR on its own is kept as text.
+// at a comma. A line ends at CR LF, at LF, at a CR on its own (a file from a system that ended
+// lines so), or at the end. No field of a saved file holds a CR, so files made by this program and
+// by the original read as they always did.
 class SequentialText {
  public:
   explicit SequentialText(std::string_view bytes) : bytes_(bytes) {}
@@ -64,9 +66,10 @@ std::string FormatApplications(const Records& records, int appliedFor);
 void ClearSingleSpaceFields(Records& records, int appliedFor);
 
 // Reads every section found in `bytes` into the records: each sets its form's bit and the current
-// kind and replaces that form's fields; other forms and bits stay as they are. Lines end in CR LF
-// or LF, or at the end of the bytes. A section cut short (by the end of the bytes or by the next
-// header) leaves its remaining fields empty; lines outside sections are skipped.
-void ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind);
+// kind and replaces that form's fields; other forms and bits stay as they are. Lines end in CR LF,
+// LF or a lone CR, or at the end of the bytes. A section cut short (by the end of the bytes or by
+// the next header) leaves its remaining fields empty; lines outside sections are skipped. Returns
+// the number of sections read: with none, nothing has changed.
+int ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind);
 
 }  // namespace kovra

@@ -1,7 +1,5 @@
 #include "files/load_applications.h"
 
-#include <cerrno>
-
 #include "files/app_format.h"
 #include "files/file_list.h"
 #include "platform/folder.h"
@@ -21,17 +19,24 @@ void discardWaitingKeys(Program& program) {
 
 bool LoadApplicationFile(Program& program, const std::string& name) {
   // The whole file is read before anything changes, so one that vanished since it was listed,
-  // or fails halfway, leaves the forms as they were.
+  // was swapped for something that is no file, is too big to be an application, or fails
+  // halfway, leaves the forms as they were.
+  platform::FileSystem& files = program.pc.files();
   std::string bytes;
-  auto file = program.pc.files().open(name, platform::FileMode::Input);
-  if (!file || !file->readAll(bytes)) {
-    const int error = file ? EIO : program.pc.files().lastError();
-    program.pc.notice("could not load " + name + ": " + platform::errorText(error));
+  platform::FileIdentity identity;
+  if (files.readWhole(name, bytes, platform::FileSystem::kMaxApplicationBytes, &identity) !=
+      platform::ReadOutcome::Read) {
+    program.pc.notice("could not load " + name + ": " + platform::fileErrorText(files.lastError()));
     return false;
   }
-  file->close();
-  ReadApplications(bytes, program.records, program.AppliedFor, program.CurrentKind);
+  // A file without a single section is no application: it must not become the file the next
+  // save replaces, or that save would delete it.
+  if (ReadApplications(bytes, program.records, program.AppliedFor, program.CurrentKind) == 0) {
+    program.pc.notice("could not load " + name + ": it holds no application form");
+    return false;
+  }
   program.LastFileName = name;
+  files.remember(name, identity);
   program.pc.notice("loaded " + name);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "files/save_applications.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "files/app_format.h"
@@ -11,48 +12,78 @@ namespace kovra {
 
 namespace {
 
-using platform::FileMode;
+using platform::FileIdentity;
 using platform::FileSystem;
+using platform::PublishOutcome;
+using platform::ReadOutcome;
 
 constexpr double kErrorToneHz = 220;
 constexpr double kErrorToneTicks = 3;  // about a sixth of a second
+// Another run that takes the name between a look and the write makes the save look again; more
+// than a few such races in a row is no longer bad luck.
+constexpr int kSaveAttempts = 4;
 
-// Where a save is put together before it takes its name; the leading dot keeps it out of sight
-// and it never ends in ".APP", so the file list never shows it.
-std::string temporaryNameFor(const std::string& name) {
-  return "." + name + ".saving";
-}
+// What lies at the new name when the save looks: the bytes to keep in front of the new sections,
+// and who had the name.
+struct Found {
+  int error = 0;  // something at the name is no application file, or cannot be read: no save
+  std::string content;
+  std::optional<FileIdentity> identity;
+};
 
-// The bytes the file of that name holds now, to keep in front of the new sections. Only a file
-// that is neither this run's previous file nor the loaded one is kept: those are replaced.
-// Returns 0, or the errno of what failed.
-int readContentToKeep(FileSystem& files, const std::string& name, const std::string& lastName,
-                      std::string& content) {
-  if (name == lastName || !files.exists(name)) return 0;
-  auto existing = files.open(name, FileMode::Input);
-  if (!existing) return files.lastError();
-  return existing->readAll(content) ? 0 : EIO;
-}
-
-// Writes the whole content under a temporary name, on the disk, then gives it the final name in
-// one step, so the final name always holds either the old file or the complete new one.
-// Returns 0, or the errno of the step that failed.
-int writeCompleteFile(FileSystem& files, const std::string& name, const std::string& content) {
-  const std::string temporary = temporaryNameFor(name);
-  int error = 0;
-  if (auto file = files.open(temporary, FileMode::Output)) {
-    const bool written = file->write(content) && file->flush();
-    if (!file->close() || !written) error = file->error();
-  } else {
-    error = files.lastError();
+// Only a file that is neither this run's previous file nor the loaded one is kept: those are
+// replaced. A file put in their place under the same name since is someone else's and is kept.
+Found lookAtName(FileSystem& files, const std::string& name, const std::string& lastName) {
+  Found found;
+  FileIdentity identity;
+  const ReadOutcome outcome =
+      files.readWhole(name, found.content, FileSystem::kMaxApplicationBytes, &identity);
+  if (outcome == ReadOutcome::Read) {
+    found.identity = identity;
+    const auto ours = files.remembered(name);
+    if (name == lastName && (!ours || *ours == identity)) found.content.clear();
+  } else if (outcome != ReadOutcome::Missing) {
+    found.error = files.lastError();
   }
-  if (!error && files.rename(temporary, name)) return 0;
-  if (!error) error = files.lastError();
-  files.remove(temporary);
-  return error;
+  return found;
 }
 
-std::string saveFailureReason(int error) {
+struct Written {
+  PublishOutcome outcome = PublishOutcome::Failed;
+  int error = 0;  // of a failure
+  FileIdentity identity;
+};
+
+// Writes the whole content into a new file, on the disk, then gives it the name in one step, so
+// the name always holds either what it held or the complete new file.
+Written writeCompleteFile(FileSystem& files, const std::string& name, const Found& found,
+                          const std::string& sections) {
+  Written result;
+  auto file = files.createNew(name);
+  if (!file) {
+    result.error = files.lastError();
+    return result;
+  }
+  platform::TextFile& text = file->text();
+  const bool ok = text.write(found.content) && text.write(sections) && text.flush();
+  if (!text.close() || !ok) {
+    result.error = text.error();
+    return result;
+  }
+  result.identity = file->identity();
+  result.outcome = file->publishAs(name, found.identity);
+  result.error = result.outcome == PublishOutcome::NameTaken ? EEXIST : file->error();
+  return result;
+}
+
+// The file this run saved or loaded before goes once the new one is complete, unless another run
+// has put a file of its own under that name since. A failure leaves an extra copy, never a loss.
+void removePrevious(FileSystem& files, const std::string& previous) {
+  const auto ours = files.remembered(previous);
+  if (!ours || files.identityOf(previous) == ours) files.remove(previous);
+}
+
+std::string saveFailureReason(int error, const std::string& name) {
   switch (error) {
     case EACCES:
     case EPERM:
@@ -61,13 +92,19 @@ std::string saveFailureReason(int error) {
     case ENOSPC:
     case EDQUOT:
       return "the disk is full";
+    case EEXIST:
+      return "other runs kept taking the name " + name;
+    case platform::kNotRegularFile:
+    case EFBIG:
+    case ELOOP:
+      return name + " is there already and " + platform::fileErrorText(error);
     default:
       return platform::errorText(error);
   }
 }
 
-bool failSave(Program& program, int error) {
-  program.pc.notice("could not save: " + saveFailureReason(error));
+bool failSave(Program& program, int error, const std::string& name) {
+  program.pc.notice("could not save: " + saveFailureReason(error, name));
   program.pc.sound(kErrorToneHz, kErrorToneTicks);
   return false;
 }
@@ -84,20 +121,27 @@ bool SaveApplications(Program& program) {
   FileSystem& files = program.pc.files();
   const std::string dateText = program.pc.dateText();
   const std::string name = ApplicationFileName(dateText, program.pc.timeText());
+  const std::string sections = FormatApplications(program.records, program.AppliedFor);
 
-  std::string content;
-  if (const int error = readContentToKeep(files, name, program.LastFileName, content)) {
-    return failSave(program, error);
+  // Other runs saving into this directory wait meanwhile, so each sees the other's file.
+  const platform::DirectoryLock lock = files.lock();
+  Written written;
+  written.outcome = PublishOutcome::NameTaken;
+  for (int attempt = 0; attempt < kSaveAttempts && written.outcome == PublishOutcome::NameTaken;
+       ++attempt) {
+    const Found found = lookAtName(files, name, program.LastFileName);
+    if (found.error) return failSave(program, found.error, name);
+    written = writeCompleteFile(files, name, found, sections);
   }
-  content += FormatApplications(program.records, program.AppliedFor);
-  if (const int error = writeCompleteFile(files, name, content)) return failSave(program, error);
+  if (written.outcome != PublishOutcome::Published) {
+    return failSave(program, written.error, name);
+  }
 
-  // The new file is complete; only now may the one it replaces go. A failure here leaves an
-  // extra copy behind, never a loss.
   if (!program.LastFileName.empty() && program.LastFileName != name) {
-    files.remove(program.LastFileName);
+    removePrevious(files, program.LastFileName);
   }
   program.LastFileName = name;
+  files.remember(name, written.identity);
   ClearSingleSpaceFields(program.records, program.AppliedFor);
   program.Saved = true;
   program.pc.notice("saved " + name + " in " + platform::shownPath(files.directory()));

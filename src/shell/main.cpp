@@ -263,7 +263,7 @@ int run(const CommandLine& line) {
   std::string failure;
   try {
     const kovra::RunOutcome outcome = kovra::RunKovra(machine);
-    failure = kovra::ClosingLine(outcome, options.directory.string());
+    failure = kovra::ClosingLine(outcome, shownPath(options.directory));
     if (outcome.hangUp) status = outcome.hangUp->status;
   } catch (const HostAbort& abort) {
     failure = std::string("kovra: ") + abort.what();

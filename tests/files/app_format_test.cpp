@@ -99,7 +99,7 @@ std::string AwkwardText(int kind, int field) {
     case 3:
       return kHighBytes;
     case 4:
-      return "tab\there \x01\x1A\x7F and a lone\rCR";
+      return "tab\there \x01\x1A\x7F and a \x0B\x0C";
     default:
       return std::to_string(kind) + "/" + std::to_string(field);
   }
@@ -202,14 +202,18 @@ TEST(AppFormat, ALaterSectionOfTheSameFormReplacesTheEarlierOne) {
   EXPECT_EQ(Read(bytes).records.FieldText[kCoder][1], "second");
 }
 
-TEST(AppFormat, LineFeedsAloneAndAMissingLastLineEndReadLikeCrLf) {
+TEST(AppFormat, LoneLineFeedsLoneCarriageReturnsAndAMissingLastLineEndReadLikeCrLf) {
   const std::string crlf = TestData("coder_artist.app");
-  std::string lfOnly;
-  for (char c : crlf)
+  std::string lfOnly, crOnly;
+  for (char c : crlf) {
     if (c != '\r') lfOnly.push_back(c);
+    if (c != '\n') crOnly.push_back(c);
+  }
   const std::string noLastEnd = crlf.substr(0, crlf.size() - 2);
   const Loaded expected = Read(crlf);
   EXPECT_EQ(Read(lfOnly).records.FieldText, expected.records.FieldText);
+  EXPECT_EQ(Read(crOnly).records.FieldText, expected.records.FieldText);
+  EXPECT_EQ(Read(crOnly).appliedFor, expected.appliedFor);
   EXPECT_EQ(Read(noLastEnd).records.FieldText, expected.records.FieldText);
   EXPECT_EQ(Read(noLastEnd).appliedFor, expected.appliedFor);
 }

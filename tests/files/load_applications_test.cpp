@@ -1,7 +1,13 @@
 // Loading one chosen file: what it replaces, what it keeps, and files that cannot be read.
 #include "files/load_applications.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "files/files_support.h"
 #include "files/save_applications.h"
@@ -60,6 +66,45 @@ TEST_F(LoadTest, WhatOurSaveWroteLoadsBackIntoEveryForm) {
   ASSERT_TRUE(LoadApplicationFile(program, program.LastFileName));
   EXPECT_EQ(program.records.FieldText, written);
   EXPECT_EQ(program.AppliedFor, 127);
+}
+
+// What may stand under a listed name by the time it is chosen: each is refused at once, without
+// following, waiting or reading it whole, and changes nothing.
+struct Swapped {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+TEST_F(LoadTest, ANameSwappedForWhatIsNoApplicationFileChangesNothing) {
+  namespace fs = std::filesystem;
+  run.dir.write("real.app", TestData("coder_artist.app"));
+  const Swapped swaps[] = {
+      {"a link to an application", [](const fs::path& at) { fs::create_symlink("real.app", at); }},
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+      {"a file larger than an application can be",
+       [](const fs::path& at) {
+         const int fd = open(at.c_str(), O_WRONLY | O_CREAT, 0644);
+         ASSERT_EQ(ftruncate(fd, off_t(platform::FileSystem::kMaxApplicationBytes) + 1), 0);
+         close(fd);
+       }},
+      {"a file without a section",
+       [](const fs::path& at) { std::ofstream(at) << "CODER INFORMATION, but no ESC\r\n"; }},
+  };
+  program.records.FieldText[kCoder][1] = "mine";
+  program.LastFileName = "01010001.APP";
+  const auto before = program.records.FieldText;
+  for (const Swapped& swap : swaps) {
+    SCOPED_TRACE(swap.name);
+    const fs::path at = run.dir.path() / "02131310.APP";
+    fs::remove_all(at);
+    swap.make(at);
+    EXPECT_FALSE(LoadApplicationFile(program, "02131310.APP"));
+    EXPECT_EQ(program.records.FieldText, before);
+    EXPECT_EQ(program.AppliedFor, 0);
+    EXPECT_EQ(program.CurrentKind, kNoForm);
+    EXPECT_EQ(program.LastFileName, "01010001.APP");
+  }
 }
 
 }  // namespace

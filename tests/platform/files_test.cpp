@@ -1,7 +1,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +189,109 @@ TEST_F(Files, CloseWritesOutAndReportsAFailedFinalFlush) {
   file->writeLine("y");
   EXPECT_TRUE(file->close());
   EXPECT_EQ(dir.read("D.APP"), "y\r\n");
+}
+
+TEST_F(Files, ListsNeitherLinksNorFifos) {
+  dir.write("real.app", "");
+  std::filesystem::create_symlink("real.app", dir.path() / "link.app");
+  std::filesystem::create_symlink("/nowhere", dir.path() / "dangling.app");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.app").c_str(), 0644), 0);
+  EXPECT_EQ(files.listApplicationFiles(), std::vector<std::string>{"real.app"});
+}
+
+// Every name in the directory, hidden ones included.
+std::vector<std::string> Everything(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::unique_ptr<NewFile> Written(FileSystem& files, const std::string& bytes) {
+  auto file = files.createNew("A.APP");
+  EXPECT_TRUE(file);
+  EXPECT_TRUE(file->text().write(bytes));
+  EXPECT_TRUE(file->text().close());
+  return file;
+}
+
+TEST_F(Files, ANewFileIsUnseenUntilItTakesAFreeName) {
+  auto file = Written(files, "new");
+  EXPECT_EQ(Everything(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(file->publishAs("A.APP", std::nullopt), PublishOutcome::Published);
+  EXPECT_EQ(dir.read("A.APP"), "new");
+  EXPECT_EQ(files.identityOf("A.APP"), file->identity());
+  file.reset();
+  EXPECT_EQ(Everything(dir.path()), std::vector<std::string>{"A.APP"});
+}
+
+// Another run's file that took the name, or took the place of the one read, is never replaced.
+TEST_F(Files, ANewFileNeverTakesTheNameFromAFileItDidNotExpect) {
+  dir.write("A.APP", "theirs");
+  EXPECT_EQ(Written(files, "mine")->publishAs("A.APP", std::nullopt), PublishOutcome::NameTaken);
+  const FileIdentity read = *files.identityOf("A.APP");
+  dir.write("B.APP", "replacement");
+  std::filesystem::rename(dir.path() / "B.APP", dir.path() / "A.APP");
+  EXPECT_EQ(Written(files, "mine")->publishAs("A.APP", read), PublishOutcome::NameTaken);
+  EXPECT_EQ(dir.read("A.APP"), "replacement");
+  EXPECT_EQ(Written(files, "mine")->publishAs("A.APP", files.identityOf("A.APP")),
+            PublishOutcome::Published);
+  EXPECT_EQ(dir.read("A.APP"), "mine");
+  EXPECT_EQ(Everything(dir.path()), std::vector<std::string>{"A.APP"});
+}
+
+// A process killed in the middle of a save leaves nothing behind.
+TEST_F(Files, ARunKilledWhileWritingLeavesNoTemporaryFile) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto file = files.createNew("A.APP");
+    if (file && file->text().write(std::string(100000, 'x')) && file->text().flush()) {
+      raise(SIGKILL);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(Everything(dir.path()), std::vector<std::string>{});
+}
+
+struct Refusal {
+  const char* name;
+  void (*make)(const std::filesystem::path&);
+  ReadOutcome outcome;
+};
+
+TEST_F(Files, ReadingWholeTakesOnlyRegularFilesWithinTheBound) {
+  const Refusal cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, ReadOutcome::Missing},
+      {"a link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("x", at); },
+       ReadOutcome::Refused},
+      {"a FIFO", [](const std::filesystem::path& at) { mkfifo(at.c_str(), 0644); },
+       ReadOutcome::Refused},
+      {"too big",
+       [](const std::filesystem::path& at) {
+         std::ofstream(at) << std::string(FileSystem::kMaxApplicationBytes + 1, 'x');
+       },
+       ReadOutcome::Refused},
+      {"just within the bound",
+       [](const std::filesystem::path& at) {
+         std::ofstream(at) << std::string(FileSystem::kMaxApplicationBytes, 'x');
+       },
+       ReadOutcome::Read},
+  };
+  dir.write("x", "target");
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "R.APP");
+    c.make(dir.path() / "R.APP");
+    std::string bytes;
+    EXPECT_EQ(files.readWhole("R.APP", bytes), c.outcome);
+    EXPECT_EQ(bytes.size(), c.outcome == ReadOutcome::Read ? FileSystem::kMaxApplicationBytes : 0);
+  }
 }
 
 }  // namespace

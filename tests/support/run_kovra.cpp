@@ -12,7 +12,6 @@ namespace kovra::testing {
 
 namespace {
 
-
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
@@ -21,12 +20,10 @@ std::string Slurp(const std::filesystem::path& path) {
   return s.str();
 }
 
-KovraRun RunIn(std::shared_ptr<TempDir> home, const std::vector<std::string>& args) {
-  KovraRun run;
-  run.home = home;
-  run.dir = home->path();
+// Starts the binary in the run's directory, its output into .stdout and .stderr (with `tag`).
+pid_t StartIn(const KovraRun& run, const std::vector<std::string>& args, const std::string& tag) {
   const auto& dir = run.dir;
-  const auto outPath = dir / ".stdout", errPath = dir / ".stderr";
+  const auto outPath = dir / (".stdout" + tag), errPath = dir / (".stderr" + tag);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -42,27 +39,70 @@ KovraRun RunIn(std::shared_ptr<TempDir> home, const std::vector<std::string>& ar
     execv(KOVRA_BINARY, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+void Finish(KovraRun& run, pid_t pid, const std::string& tag) {
   int status = 0;
   waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = Slurp(outPath);
-  run.err = Slurp(errPath);
+  run.out = Slurp(run.dir / (".stdout" + tag));
+  run.err = Slurp(run.dir / (".stderr" + tag));
+}
+
+KovraRun RunIn(std::shared_ptr<TempDir> home, const std::vector<std::string>& args) {
+  KovraRun run;
+  run.home = home;
+  run.dir = home->path();
+  Finish(run, StartIn(run, args, ""), "");
   return run;
+}
+
+std::vector<std::string> ScriptArgs(const std::string& scriptName,
+                                    const std::vector<std::string>& extraArgs) {
+  std::vector<std::string> args = {"--headless", "--script", scriptName};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return args;
 }
 
 }  // namespace
 
-std::string KovraRun::file(const std::string& name) const { return Slurp(dir / name); }
-
-KovraRun RunKovraScript(const std::string& script, const std::vector<std::string>& extraArgs) {
-  auto home = std::make_shared<TempDir>();
-  std::ofstream(home->path() / "script.txt", std::ios::binary) << script;
-  std::vector<std::string> args = {"--headless", "--script", "script.txt"};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  return RunIn(home, args);
+std::string KovraRun::file(const std::string& name) const {
+  return Slurp(dir / name);
 }
 
-KovraRun RunKovraArgs(const std::vector<std::string>& args) { return RunIn(std::make_shared<TempDir>(), args); }
+KovraRun RunKovraScript(const std::string& script, const std::vector<std::string>& extraArgs) {
+  return RunKovraScriptIn(std::make_shared<TempDir>(), script, extraArgs);
+}
+
+KovraRun RunKovraScriptIn(std::shared_ptr<TempDir> home, const std::string& script,
+                          const std::vector<std::string>& extraArgs) {
+  home->write("script.txt", script);
+  return RunIn(home, ScriptArgs("script.txt", extraArgs));
+}
+
+std::vector<KovraRun> RunKovraScriptsTogether(std::shared_ptr<TempDir> home,
+                                              const std::vector<std::string>& scripts,
+                                              const std::vector<std::string>& extraArgs) {
+  std::vector<KovraRun> runs(scripts.size());
+  std::vector<pid_t> pids;
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    const std::string tag = std::to_string(i);
+    home->write("script" + tag + ".txt", scripts[i]);
+    runs[i].home = home;
+    runs[i].dir = home->path();
+  }
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    const std::string tag = std::to_string(i);
+    pids.push_back(StartIn(runs[i], ScriptArgs("script" + tag + ".txt", extraArgs), tag));
+  }
+  for (size_t i = 0; i < scripts.size(); ++i) Finish(runs[i], pids[i], std::to_string(i));
+  return runs;
+}
+
+KovraRun RunKovraArgs(const std::vector<std::string>& args) {
+  return RunIn(std::make_shared<TempDir>(), args);
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

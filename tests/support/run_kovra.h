@@ -22,6 +22,14 @@ struct KovraRun {
 // `kovra --headless --script script.txt <extraArgs>` there.
 KovraRun RunKovraScript(const std::string& script, const std::vector<std::string>& extraArgs = {
                                                        "--clock", "1995-02-26T12:00:00"});
+// The same in a directory the test has prepared.
+KovraRun RunKovraScriptIn(std::shared_ptr<TempDir> home, const std::string& script,
+                          const std::vector<std::string>& extraArgs = {"--clock",
+                                                                       "1995-02-26T12:00:00"});
+// One run for each script, all started at once in the same directory; returns when all ended.
+std::vector<KovraRun> RunKovraScriptsTogether(std::shared_ptr<TempDir> home,
+                                              const std::vector<std::string>& scripts,
+                                              const std::vector<std::string>& extraArgs);
 // Runs the binary with exactly these arguments in a new temporary directory.
 KovraRun RunKovraArgs(const std::vector<std::string>& args);
 
