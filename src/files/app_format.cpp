@@ -72,9 +72,10 @@ std::string_view SequentialText::scan(size_t& at, int& line, bool stopAtComma) c
       if (c == '\n') ++line;
       return bytes_.substr(start, at++ - start);
     }
-    if (c == '\r') {
+    const bool crLf = c == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n';
+    if (crLf || (c == '\r' && loneCrEndsLine_)) {
       const std::string_view text = bytes_.substr(start, at - start);
-      at += at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1;
+      at += crLf ? 2 : 1;
       ++line;
       return text;
     }
@@ -124,7 +125,9 @@ void ClearSingleSpaceFields(Records& records, int appliedFor) {
 }
 
 int ReadApplications(std::string_view bytes, Records& records, int& appliedFor, int& currentKind) {
-  SequentialText reader(bytes);
+  // No field of a saved file holds a CR, so a lone one can only be a line end of another system;
+  // files made by this program and by the original read as they always did.
+  SequentialText reader(bytes, LoneCr::LineEnd);
   int sections = 0;
   while (!reader.atEnd()) {
     const AppSection* section = SectionOpenedBy(reader.readItem());

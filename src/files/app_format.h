@@ -28,13 +28,18 @@ constexpr int kAllApplicationBits = 1 | 2 | 4 | 8 | 16 | 32 | 64;
 // The section a header item opens, by its first six characters; null for any other item.
 const AppSection* SectionOpenedBy(std::string_view item);
 
+// What a CR that is not followed by LF is.
+enum class LoneCr {
+  Text,     // a byte of the line, as the DOS run-time's sequential files took it
+  LineEnd,  // a line end, as files from systems that ended lines so need
+};
+
 // Reads bytes as a sequential text file: whole lines, or items that skip leading blanks and end
-// at a comma. A line ends at CR LF, at LF, at a CR on its own (a file from a system that ended
-// lines so), or at the end. No field of a saved file holds a CR, so files made by this program and
-// by the original read as they always did.
+// at a comma. A line ends at LF, at CR LF, at a lone CR when `loneCr` says so, or at the end.
 class SequentialText {
  public:
-  explicit SequentialText(std::string_view bytes) : bytes_(bytes) {}
+  explicit SequentialText(std::string_view bytes, LoneCr loneCr = LoneCr::Text)
+      : bytes_(bytes), loneCrEndsLine_(loneCr == LoneCr::LineEnd) {}
 
   bool atEnd() const { return pos_ >= bytes_.size(); }
   // The 1-based line the next read starts on.
@@ -51,6 +56,7 @@ class SequentialText {
   std::string_view scan(size_t& at, int& line, bool stopAtComma) const;
 
   std::string_view bytes_;
+  bool loneCrEndsLine_;
   size_t pos_ = 0;
   int line_ = 1;
 };
