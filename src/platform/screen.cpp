@@ -70,6 +70,8 @@ void DirtyRect::add(int ax0, int ay0, int ax1, int ay1) {
 }
 
 Screen::Screen() {
+  // Room for the largest mode from the start: a mode switch never holds two framebuffers.
+  pixels_.reserve(kMaxFramePixels);
   setMode(ScreenMode::Text80x25);
   // Power-on state, not a switch the host has to notice.
   modeVersion_ = 0;

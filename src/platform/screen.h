@@ -33,6 +33,8 @@ struct ModeGeometry {
   int cellW, cellH;   // pixels per text cell
 };
 ModeGeometry geometryOf(ScreenMode mode);
+// Pixels of the largest mode's framebuffer (640 x 480).
+inline constexpr size_t kMaxFramePixels = 640 * 480;
 
 class Screen {
  public:

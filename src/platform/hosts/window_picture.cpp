@@ -49,6 +49,7 @@ void WindowPicture::layout(const Screen& screen, SDL_Surface* surface) {
 
 void WindowPicture::takeEverything(const Screen& screen) {
   const ModeGeometry& g = screen.geometry();
+  shown_.reserve(kMaxFramePixels);  // a mode switch never holds two copies
   shown_.assign(screen.pixels(), screen.pixels() + size_t(g.width) * size_t(g.height));
   colourColumns_.resize(size_t(g.height));
   for (int y = 0; y < g.height; ++y) {
