@@ -214,9 +214,19 @@ export async function press(page, ...keys) {
 }
 
 // Each character as its key, with Shift held where a US keyboard needs it, as the headless
-// host's `type` does.
+// host's `type` does. A character that no US key types (an accented letter) arrives as a
+// keyboard that has it sends it: a key-down naming the character.
 export async function type(page, text) {
   for (const character of text) {
+    if (character > '~') {
+      await page.evaluate(key => {
+        for (const type of ['keydown', 'keyup']) {
+          window.dispatchEvent(new KeyboardEvent(type, {key, code: 'Quote', cancelable: true}));
+        }
+      }, character);
+      await advance(page, 150);
+      continue;
+    }
     const shifted = /[A-Z~!@#$%^&*()_+{}|:"<>?]/.test(character);
     await press(page, character === ' ' ? 'Space' : shifted ? 'Shift+' + character : character);
   }

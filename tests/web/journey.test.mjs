@@ -1,7 +1,7 @@
-// A new visitor's journey: fill in the Coder form by keyboard and the Artist form by mouse, save,
-// download the .APP (the same bytes as the headless host writes for the same keys), leave and
-// start again; after a reload add a file with the file picker and one by dropping it on the page,
-// and Open lists all three and loads the saved one.
+// A new visitor's journey: fill in the Coder form by keyboard (an accented letter too) and the
+// Artist form by mouse, save, download the .APP (the same bytes as the headless host writes for
+// the same keys), leave and start again; after a reload add a file with the file picker and one
+// by dropping it on the page, and Open lists all three and loads the saved one.
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -20,7 +20,7 @@ const firstScript = `shot disclaimer.png
 key Space
 key Down Enter
 wait 0.5
-type Zed Coder
+type Zoë Coder
 key Enter
 type Ann Smith
 key Enter
@@ -71,7 +71,7 @@ async function firstVisit(page) {
   await web.advance(page, 1000);
   await web.press(page, 'Space', 'ArrowDown', 'Enter');
   await web.advance(page, 4000);
-  await web.type(page, 'Zed Coder');
+  await web.type(page, "Zoë Coder");  // ë: code page 437 byte 89h
   await web.press(page, 'Enter');
   await web.type(page, 'Ann Smith');
   await web.press(page, 'Enter');
