@@ -19,9 +19,12 @@ std::string quoted(std::string_view cp437) {
 
 class Checker {
  public:
-  explicit Checker(std::string_view bytes) : text_(bytes) {}
+  // Lines end where the loader ends them, a lone CR included, so that what is shown is what the
+  // program would load.
+  explicit Checker(std::string_view bytes) : bytes_(bytes), text_(bytes, LoneCr::LineEnd) {}
 
   ReadApplication read() {
+    checkLineEnds();
     while (!text_.atEnd()) readItem();
     if (read_.sections.empty()) read_.problems.push_back({0, "holds no section"});
     std::stable_sort(read_.problems.begin(), read_.problems.end(),
@@ -67,6 +70,18 @@ class Checker {
     }
   }
 
+  // The program writes CR LF; a CR alone ends a line too, but only on another system.
+  void checkLineEnds() {
+    int line = 1;
+    for (size_t at = 0; at < bytes_.size(); ++at) {
+      if (bytes_[at] == '\n') {
+        ++line;
+      } else if (bytes_[at] == '\r' && (at + 1 == bytes_.size() || bytes_[at + 1] != '\n')) {
+        problem(line++, "a carriage return without a line feed ends the line");
+      }
+    }
+  }
+
   // One report a line: the first byte that shows no character.
   void checkPrintable(int line, std::string_view text, int firstColumn) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -85,6 +100,7 @@ class Checker {
     read_.problems.push_back({line, std::move(message)});
   }
 
+  std::string_view bytes_;
   SequentialText text_;
   ReadApplication read_;
   int lastStrayLine_ = 0;

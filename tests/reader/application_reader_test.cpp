@@ -84,9 +84,9 @@ TEST(ApplicationReader, SaysByLineWhatIsWrong) {
            "d" +
            coder.substr(23),
        {{2, "byte 0x01 in column 2 is not a printable code page 437 character"}}},
-      {"a carriage return inside a line",
+      {"a carriage return alone, which ends the line as it does for the loader",
        coder.substr(0, 20) + "Ze\rd" + coder.substr(23),
-       {{2, "byte 0x0D in column 3 is not a printable code page 437 character"}}},
+       {{2, "a carriage return without a line feed ends the line"}}},
       {"the same form twice",
        coder + coder,
        {{69, "a second CODER INFORMATION section; the program keeps only the last"}}},
