@@ -6,12 +6,8 @@
 #
 # Usage: run_title_test.sh path/to/kovra
 set -u
-
-KOVRA=${1:?usage: run_title_test.sh path/to/kovra}
-case $KOVRA in /*) ;; *) KOVRA=$(pwd)/$KOVRA ;; esac
-TITLE="KoVRA Application Generator"
-
 . "$(dirname "$0")/virtual_display.sh"
+program_under_test "${1:-}"
 begin_window_test title Xvfb xdotool
 
 # Permissions do not hold back root: the program then runs as nobody, so that a folder made
@@ -32,12 +28,6 @@ KOVRA_PID=$!
 find_window "$WORK/err"
 sleep 1
 
-keys() {
-  for key in "$@"; do
-    xdotool key --clearmodifiers "$key"
-    sleep 0.15
-  done
-}
 # Waits until the window's title is "$1 - KoVRA Application Generator VERSION" ($1 a pattern).
 await_title() {
   for _ in $(seq 200); do
@@ -54,33 +44,33 @@ case $(xdotool getwindowname "$WINDOW") in
   *) fail "the title before any file action is \"$(xdotool getwindowname "$WINDOW")\"" ;;
 esac
 
-keys space
+press_keys space
 sleep 4  # the menu's backdrop is drawn for three seconds
-keys Down Return
+press_keys Down Return
 sleep 0.5
 xdotool type --delay 60 "Zed"
-keys Return Escape
+press_keys Return Escape
 sleep 4
-keys Up Right Right Return
+press_keys Up Right Right Return
 await_title "saved *"
 name=$(cd "$WORK/home/forms" && ls -- *.APP)
 await_title "saved $name in ~/forms"
 cp "$WORK/home/forms/$name" "$WORK/saved"
 
 chmod 555 "$WORK/home/forms"
-keys Return
+press_keys Return
 await_title "could not save: the folder is read-only"
 chmod 755 "$WORK/home/forms"
 [ "$(ls -A "$WORK/home/forms")" = "$name" ] || fail "the failed save left: $(ls -A "$WORK/home/forms")"
 cmp -s "$WORK/home/forms/$name" "$WORK/saved" || fail "the failed save changed $name"
 
-keys Left Return
+press_keys Left Return
 sleep 1.5
-keys Return
+press_keys Return
 await_title "loaded $name"
 
 sleep 4  # the menu again, its backdrop drawn
-keys Escape
+press_keys Escape
 for _ in $(seq 100); do
   kill -0 "$KOVRA_PID" 2>/dev/null || break
   sleep 0.1

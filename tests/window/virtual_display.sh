@@ -2,6 +2,13 @@
 # Needs WORK (a scratch folder), TITLE (the window's name) and fail(); begin_window_test gives
 # the first and the last.
 
+# Sets KOVRA to the program named by $1, as an absolute path, and TITLE to its window's name.
+program_under_test() {
+  KOVRA=${1:?usage: $0 path/to/kovra}
+  case $KOVRA in /*) ;; *) KOVRA=$(pwd)/$KOVRA ;; esac
+  TITLE="KoVRA Application Generator"
+}
+
 # Exits 77 (skipped) unless each of the tools named is installed, then makes WORK (named after
 # $1), removed on exit, when the virtual display and the program (XVFB_PID, KOVRA_PID) are
 # stopped; KEEP_WORK=1 keeps it for a look.
@@ -31,6 +38,14 @@ end_window_test() {
 fail() {
   echo "FAIL: $*"
   exit 1
+}
+
+# Presses the keys (xdotool names) one by one, as a hand would.
+press_keys() {
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.15
+  done
 }
 
 # Starts Xvfb on a free display, sets XVFB_PID for the caller's clean-up and exports DISPLAY.
