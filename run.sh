@@ -13,9 +13,11 @@ packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc 
           libgtest-dev libbenchmark-dev nlohmann-json3-dev libxtst-dev libxdamage-dev)
 if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
-  # terminal tests in tmux, the idle-CPU figures under /usr/bin/time; CI also builds the fuzz
-  # targets with clang.
-  packages+=(xvfb xdotool x11-apps imagemagick tmux time procps clang libclang-rt-14-dev python3)
+  # terminal tests in tmux, the door tests over socat and telnet (decoding code page 437 with
+  # Python's codec), the idle-CPU figures under /usr/bin/time; CI also builds the fuzz targets
+  # with clang.
+  packages+=(xvfb xdotool x11-apps imagemagick tmux socat telnet python3 time procps clang
+             libclang-rt-14-dev)
   # The install tests check the man page, the desktop entry and the .deb (built by CPack with
   # dpkg-shlibdeps, installed by dpkg into a scratch root).
   packages+=(groff-base man-db desktop-file-utils dpkg-dev)

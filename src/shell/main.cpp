@@ -2,6 +2,7 @@
 // builds the machine, runs the program and leaves its final text screen on the console.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/folder.h"
+#include "platform/hosts/drop_file.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/sdl_host.h"
@@ -35,12 +37,17 @@ using namespace kovra::platform;
 constexpr char kUsage[] =
     "Usage: kovra [OPTION]...             in a window (no display: in the terminal)\n"
     "       kovra --terminal [OPTION]...  in this text terminal\n"
+    "       kovra --door FILE [OPTION]... as a board's door, for the caller in FILE\n"
     "       kovra --headless --script FILE [--sound-log FILE] [OPTION]...\n"
     "       kovra read [--json | --csv | --csv-dir DIR] FILE.APP|DIR...\n"
     "\n"
     "The KoVRA Application Generator: fill in the group's application forms.\n"
     "\n"
     "  --terminal         run in this text terminal (the default without a display)\n"
+    "  --door FILE        run as a bulletin board's door for the caller that FILE\n"
+    "                     (DOOR32.SYS or DOOR.SYS) names\n"
+    "  --charset NAME     the terminal's characters: utf8, or cp437 (a door's default)\n"
+    "  --colors N         16 (a door's default), 256 or 24bit colours\n"
     "  --headless         run without a window, on a virtual clock, from a script\n"
     "  --script FILE      the input script of a headless run\n"
     "  --sound-log FILE   write every tone and pause of a headless run to FILE\n"
@@ -70,18 +77,20 @@ constexpr char kUsage[] =
     "lists the .APP files there. The title and standard error tell of each save\n"
     "and load.\n"
     "\n"
-    "Terminal: at least 80 x 25 characters for the text screens, 80 x 30 for the\n"
-    "menu and the forms.\n"
+    "Terminal: at least 80 x 24 characters; below 80 x 30 the menu and the forms\n"
+    "leave out rows without text and follow the field or the highlight.\n"
     "\n"
     "Exit status: 0 when the program ended (Esc on the menu, the window closed,\n"
     "the script used up); 1 when it could not run (no window or terminal, an\n"
     "unusable --dir folder, a file it could not write, the terminal hung up); 2 for\n"
-    "a bad command line or script; 3 when a headless run stopped because the\n"
-    "program no longer read the keyboard.\n";
+    "a bad command line, script or drop file; 3 when a headless run stopped\n"
+    "because the program no longer read the keyboard.\n";
 
 struct CommandLine {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
-  std::optional<std::string> script, soundLog, dir, record;
+  std::optional<std::string> script, soundLog, dir, record, door;
+  std::optional<Charset> charset;
+  std::optional<ColourDepth> colours;
   std::optional<CivilTime> clock;
 };
 
@@ -100,7 +109,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       option.resize(eq);
     }
     const bool takesValue = option == "--script" || option == "--sound-log" ||
-                            option == "--clock" || option == "--dir" || option == "--record";
+                            option == "--clock" || option == "--dir" || option == "--record" ||
+                            option == "--door" || option == "--charset" || option == "--colors";
     if (takesValue && !value) {
       if (i + 1 >= argc) return usageError(option + " needs an argument");
       value = argv[++i];
@@ -132,6 +142,26 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
       line.record = *value;
     } else if (option == "--dir") {
       line.dir = *value;
+    } else if (option == "--door") {
+      line.door = *value;
+    } else if (option == "--charset") {
+      if (*value == "cp437") {
+        line.charset = Charset::Cp437;
+      } else if (*value == "utf8") {
+        line.charset = Charset::Utf8;
+      } else {
+        return usageError("bad --charset \"" + *value + "\", use cp437 or utf8");
+      }
+    } else if (option == "--colors") {
+      if (*value == "16") {
+        line.colours = ColourDepth::Ansi16;
+      } else if (*value == "256") {
+        line.colours = ColourDepth::Palette256;
+      } else if (*value == "24bit") {
+        line.colours = ColourDepth::TrueColour;
+      } else {
+        return usageError("bad --colors \"" + *value + "\", use 16, 256 or 24bit");
+      }
     } else if (option == "--clock") {
       line.clock = parseClockOption(*value);
       if (!line.clock) return usageError("bad --clock \"" + *value + "\", use YYYY-MM-DDTHH:MM:SS");
@@ -141,6 +171,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& line) {
   }
   if (line.headless && line.terminal)
     return usageError("--headless and --terminal exclude each other");
+  if (line.door && line.headless) return usageError("--door and --headless exclude each other");
+  if (line.headless && (line.charset || line.colours))
+    return usageError("--charset and --colors are for the terminal");
   if (line.headless && !line.script) return usageError("--headless needs --script FILE");
   if (!line.headless && line.script) return usageError("--script works only with --headless");
   if (!line.headless && line.soundLog) return usageError("--sound-log works only with --headless");
@@ -170,13 +203,47 @@ int64_t terminalStallMicros() {
   const double seconds = text ? std::atof(text) : 0;
   return seconds > 0 ? int64_t(seconds * 1e6) : TerminalOptions{}.stallMicros;
 }
+// The caller's line as the drop file hands it over; a handle that is not open (or, for telnet,
+// not a socket) makes the drop file a bad one.
+TerminalOptions doorOptions(const CommandLine& line, const DropFile& drop) {
+  TerminalOptions options;
+  options.mute = line.mute;
+  options.mouse = !line.noMouse;
+  options.stallMicros = terminalStallMicros();
+  options.charset = line.charset.value_or(Charset::Cp437);
+  options.colours = line.colours.value_or(ColourDepth::Ansi16);
+  options.assumedRows =
+      drop.screenRows >= TerminalHost::kFewestRows ? drop.screenRows : TerminalHost::kFewestRows;
+  if (drop.handle >= 0) {
+    if (fcntl(drop.handle, F_GETFD) < 0) {
+      throw DropFileError(*line.door + ": the line handle " + std::to_string(drop.handle) +
+                          " is not open");
+    }
+    struct stat info {};
+    if (drop.line == DoorLineKind::Telnet &&
+        (fstat(drop.handle, &info) != 0 || !S_ISSOCK(info.st_mode))) {
+      throw DropFileError(*line.door + ": the line handle " + std::to_string(drop.handle) +
+                          " is not a socket");
+    }
+    options.inFd = options.outFd = drop.handle;
+    options.telnet = drop.line == DoorLineKind::Telnet;
+  }
+  return options;
+}
 
-std::unique_ptr<Host> makeTerminalHost(const CommandLine& line, SessionRecorder* recorder,
-                                       int& status) {
+TerminalOptions terminalOptions(const CommandLine& line, SessionRecorder* recorder) {
+  TerminalOptions options;
+  options.mute = line.mute;
+  options.mouse = !line.noMouse;
+  options.recorder = recorder;
+  options.stallMicros = terminalStallMicros();
+  options.charset = line.charset.value_or(Charset::Utf8);
+  options.colours = line.colours;
+  return options;
+}
+
+std::unique_ptr<Host> makeTerminalHost(const TerminalOptions& options, int& status) {
   try {
-    TerminalOptions options{line.mute, !line.noMouse};
-    options.recorder = recorder;
-    options.stallMicros = terminalStallMicros();
     return std::make_unique<TerminalHost>(options);
   } catch (const NoTerminal& none) {
     std::fprintf(stderr, "kovra: cannot run in the terminal (%s)\n", none.what());
@@ -202,11 +269,11 @@ std::unique_ptr<Host> makeHost(const CommandLine& line, SessionRecorder* recorde
     return nullptr;
   }
   if (line.terminal || (!displayNamed() && overSsh() && onTerminal()))
-    return makeTerminalHost(line, recorder, status);
+    return makeTerminalHost(terminalOptions(line, recorder), status);
   try {
     return std::make_unique<SdlHost>(WindowOptions{line.fullscreen, line.mute, recorder});
   } catch (const NoDisplay& none) {
-    if (onTerminal()) return makeTerminalHost(line, recorder, status);
+    if (onTerminal()) return makeTerminalHost(terminalOptions(line, recorder), status);
     std::fprintf(stderr,
                  "kovra: cannot open a window (%s); to run without one use --headless --script "
                  "FILE\n",
@@ -254,7 +321,21 @@ int run(const CommandLine& line) {
     }
   }
   int status = 0;
-  std::unique_ptr<Host> host = makeHost(line, recorder.get(), status);
+  std::optional<DropFile> drop;
+  std::unique_ptr<Host> host;
+  if (line.door) {
+    try {
+      drop = readDropFile(*line.door);
+      TerminalOptions door = doorOptions(line, *drop);
+      door.recorder = recorder.get();
+      host = makeTerminalHost(door, status);
+    } catch (const DropFileError& bad) {
+      std::fprintf(stderr, "kovra: bad drop file: %s\n", bad.what());
+      return 2;
+    }
+  } else {
+    host = makeHost(line, recorder.get(), status);
+  }
   if (!host) return status;
 
   options.start = line.clock ? *line.clock : host->startTime().value_or(now);
@@ -262,7 +343,8 @@ int run(const CommandLine& line) {
   Machine machine(*host, options);
   std::string failure;
   try {
-    const kovra::RunOutcome outcome = kovra::RunKovra(machine);
+    const kovra::RunOutcome outcome = kovra::RunKovra(
+        machine, drop ? kovra::Caller{drop->alias, drop->realName} : kovra::Caller{});
     failure = kovra::ClosingLine(outcome, shownPath(options.directory));
     if (outcome.hangUp) status = outcome.hangUp->status;
   } catch (const HostAbort& abort) {

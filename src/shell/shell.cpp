@@ -3,6 +3,7 @@
 #include "files/save_applications.h"
 #include "platform/machine.h"
 #include "program/program.h"
+#include "records/caller_names.h"
 #include "shell/command_loop.h"
 #include "shell/disclaimer.h"
 #include "shell/exit_sequence.h"
@@ -30,12 +31,13 @@ void SaveUnsavedInput(Program& program, RunOutcome& outcome) {
 
 }  // namespace
 
-RunOutcome RunKovra(platform::Machine& machine) {
+RunOutcome RunKovra(platform::Machine& machine, const Caller& caller) {
   Program program(machine);
   RunOutcome outcome;
   try {
     if (!ShowDisclaimer(program)) return outcome;
     StartProgram(program);
+    FillCallerNames(program.records, caller.alias, caller.realName);
     RunCommandLoop(program);
   } catch (const platform::HostClosed&) {
     // Closing the window leaves as Exit does, from whatever screen was showing.

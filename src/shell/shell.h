@@ -19,10 +19,16 @@ struct RunOutcome {
   bool saveFailed = false;                     // there was unsaved input and it could not be saved
 };
 
+// Who is calling when the program runs as a bulletin board's door (empty otherwise).
+struct Caller {
+  std::string alias, realName;  // code page 437
+};
+
 // Runs the whole program on the machine. A closed window (HostClosed) ends it through the exit
 // sequence; a hang-up (HostHangUp) first saves unsaved input as Save does. HostAbort passes
-// through to the caller.
-RunOutcome RunKovra(platform::Machine& machine);
+// through to the caller. A door's caller is put into the empty Handle and Real Name fields of
+// every form.
+RunOutcome RunKovra(platform::Machine& machine, const Caller& caller = {});
 
 // The line for standard error after a cut-off run, naming the file the input was saved in;
 // "" when the user ended the run.

@@ -215,3 +215,21 @@ TEST(TerminalInputTiming, EndlessNoiseIsNotKeptForever) {
 
 }  // namespace
 }  // namespace kovra::platform
+
+namespace kovra::platform {
+namespace {
+
+TEST(TerminalInputCp437, ABoardCallersBytesAreCodePage437Keys) {
+  TerminalInput input(true);
+  input.feed(
+      "\x81\xe1"
+      "a\xc3\xa9",
+      0);  // u-umlaut, sharp s, a, then what UTF-8 would read as one
+  input.expire(1'000'000);
+  std::vector<std::string> codes;
+  for (const TerminalEvent& event : input.take()) codes.push_back(std::get<KeyPress>(event).code);
+  EXPECT_EQ(codes, (std::vector<std::string>{"\x81", "\xe1", "a", "\xc3", "\xa9"}));
+}
+
+}  // namespace
+}  // namespace kovra::platform

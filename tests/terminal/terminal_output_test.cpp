@@ -271,3 +271,79 @@ TEST_F(Picture, DrawnGraphicsShowAsBlockElements) {
 
 }  // namespace
 }  // namespace kovra::platform
+
+namespace kovra::platform {
+namespace {
+
+// --- a board caller's terminal: code page 437 and 16 colours -----------------------------------
+
+TEST(BoardTerminal, PaletteColoursBecomeTheNearestOfTheSixteen) {
+  const TerminalOutput out(ColourDepth::Ansi16, Charset::Cp437);
+  struct Case {
+    Rgb6 dac;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0},  {{0, 0, 42}, 1},  {{42, 21, 0}, 6},   {{21, 21, 21}, 8}, {{63, 63, 63}, 15},
+      {{63, 0, 0}, 4}, {{40, 40, 0}, 6}, {{60, 60, 25}, 14}, {{6, 0, 0}, 0},    {{48, 0, 0}, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(out.colourOf(c.dac), c.colour)
+        << int(c.dac.r) << "," << int(c.dac.g) << "," << int(c.dac.b);
+  }
+}
+
+struct BoardCase {
+  const char* what;
+  std::vector<TermCell> cells;  // one row
+  std::string bytes;            // after the clearing prefix
+};
+
+TEST(BoardTerminal, CellsAreCodePage437BytesInSgrColoursWithBoldForTheBrightEight) {
+  const std::vector<BoardCase> table = {
+      {"text in a dark and a bright colour, back to dark through a reset",
+       {{U'A', 2, 0, false}, {U'B', 14, 0, false}, {U'C', 1, 0, false}},
+       "\x1b[32;40mA\x1b[1;33mB\x1b[0;34;40mC"},
+      {"code page 437 characters are their own bytes",
+       {{U'\u2554', 7, 1, false}, {U'\u00B7', 7, 1, false}, {U'\u2665', 7, 1, false}},
+       "\x1b[37;44m\xc9\xfa*"},
+      {"a bright background is shown by a full block in bold",
+       {{U' ', 7, 15, false}},
+       "\x1b[1;37m\xdb"},
+      {"a half block keeps a bright colour in front",
+       {{U'\u2580', 1, 14, true}},
+       "\x1b[1;33;44m\xdc"},
+      {"text on a bright background gets its dark half", {{U'x', 0, 15, false}}, "\x1b[30;47mx"},
+  };
+  for (const BoardCase& c : table) {
+    SCOPED_TRACE(c.what);
+    TerminalOutput out(ColourDepth::Ansi16, Charset::Cp437);
+    const std::string bytes = out.update(c.cells, int(c.cells.size()), 1);
+    EXPECT_EQ(bytes, "\x1b[0m\x1b[2J\x1b[H" + c.bytes);
+  }
+}
+
+TEST(BoardTerminal, DrawnGraphicsUseOnlyTheBlocksOfCodePage437) {
+  Screen screen;
+  screen.setMode(ScreenMode::Vga640x480);
+  // Quarter cells in every corner pattern, each of which has no code page 437 character.
+  for (int pattern = 1; pattern < 15; ++pattern) {
+    const int x = pattern * 8, y = 0;
+    if (pattern & 1) screen.fillBox(x, y, x + 3, y + 7, 14);
+    if (pattern & 2) screen.fillBox(x + 4, y, x + 7, y + 7, 14);
+    if (pattern & 4) screen.fillBox(x, y + 8, x + 3, y + 15, 14);
+    if (pattern & 8) screen.fillBox(x + 4, y + 8, x + 7, y + 15, 14);
+  }
+  TerminalPicture picture(ColourDepth::Ansi16, Charset::Cp437);
+  const std::string bytes = picture.draw(screen);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) continue;
+    EXPECT_TRUE(byte == 0xDB || byte == 0xDC || byte == 0xDD || byte == 0xDE || byte == 0xDF)
+        << int(byte);
+  }
+  EXPECT_EQ(Count(bytes, "\x1b[38;"), 0u);  // no 256- or 24-bit colours
+}
+
+}  // namespace
+}  // namespace kovra::platform

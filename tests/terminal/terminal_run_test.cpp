@@ -403,16 +403,44 @@ TEST_F(TerminalRun, WithoutAStandardInputTheTerminalRunSaysSoAndEnds) {
 }
 
 TEST_F(TerminalRun, ATooSmallTerminalIsToldTheSizeNeededAndTheProgramWaitsForIt) {
-  Start({"--terminal", "--mute", "--clock", kClock}, 80, 24);
-  ASSERT_TRUE(tmux->WaitForText("80 x 25 characters; this one is")) << Text(tmux->Screen());
-  tmux->Resize(80, 25);
+  Start({"--terminal", "--mute", "--clock", kClock}, 80, 23);
+  ASSERT_TRUE(tmux->WaitForText("80 x 24 characters; this one is")) << Text(tmux->Screen());
+  tmux->Resize(80, 24);
   ASSERT_TRUE(tmux->WaitForText("***DISCLAIMER***")) << Text(tmux->Screen());
   tmux->Keys({"Space"});
-  ASSERT_TRUE(tmux->WaitForText("80 x 30 characters; this one is")) << Text(tmux->Screen());
+  // 80 x 24 shows the graphics screens too, without their rows that carry no text.
+  ASSERT_TRUE(tmux->WaitForText("Navigation")) << Text(tmux->Screen());
+  tmux->Resize(79, 30);
+  ASSERT_TRUE(tmux->WaitForText("80 x 24 characters; this one is")) << Text(tmux->Screen());
   tmux->Resize(100, 30);
   ASSERT_TRUE(tmux->WaitForText("Navigation")) << Text(tmux->Screen());
   tmux->Keys({"Escape"});
   EXPECT_EQ(Status(), 0);
+}
+
+// At 80 x 24 the rows of a form that carry no text are left out, so a terminal row stands for
+// another screen row than at 80 x 30: a click must still land on the field under the pointer.
+TEST_F(TerminalRun, AMouseClickOnAShortTerminalMapsBackThroughTheRowsShown) {
+  Start({"--terminal", "--mute", "--clock", kClock}, 80, 24);
+  ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
+  tmux->Keys({"Space"});
+  ASSERT_TRUE(tmux->WaitForText("Navigation"));
+  tmux->Keys({"Down", "Enter"});
+  ASSERT_TRUE(tmux->WaitForText("Handle:"));
+  int row = 0;
+  const Rows screen = tmux->Screen();
+  for (size_t r = 0; r < screen.size(); ++r) {
+    if (screen[r].find(U"City:") != std::u32string::npos) row = int(r) + 1;
+  }
+  ASSERT_GT(row, 0);
+  ASSERT_LT(row, 8);  // above the row the field has on the full screen
+  const std::string at = std::to_string(row);
+  tmux->Type("\x1b[<35;12;" + at + "M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux->Type("\x1b[<0;12;" + at + "M\x1b[<0;12;" + at + "m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux->Type("Paris");
+  ASSERT_TRUE(tmux->WaitForText("City:Paris")) << Text(tmux->Screen());
 }
 
 TEST_F(TerminalRun, AMouseClickChoosesAButton) {

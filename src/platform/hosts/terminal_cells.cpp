@@ -1,6 +1,8 @@
 #include "platform/hosts/terminal_cells.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/text_codec.h"
 
@@ -75,7 +77,26 @@ CellLook characterCell(const Screen& screen, int row, int col, int code) {
 
 // The cell's most common colour is its background; the most common of the others is drawn in the
 // quadrants where it (with any third colour) covers enough of the quadrant to be seen.
-CellLook blockCell(const Screen& screen, int row, int col) {
+// The half (or blank, or full block) closest to a quadrant pattern: fewest quadrants changed,
+// then the least ink moved; ink that was seen never vanishes altogether.
+int nearestHalf(int pattern, const std::array<double, 4>& shares) {
+  static constexpr std::array<int, 6> kHalves = {0, 15, 3, 12, 5, 10};
+  int best = pattern;
+  std::pair<int, double> bestCost{1 << 30, 0};
+  for (const int half : kHalves) {
+    if (half == 0 && pattern != 0) continue;
+    double moved = 0;
+    for (size_t q = 0; q < 4; ++q) moved += (half >> q & 1) ? 1 - shares[q] : shares[q];
+    const std::pair<int, double> cost{__builtin_popcount(unsigned(half ^ pattern)), moved};
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = half;
+    }
+  }
+  return best;
+}
+
+CellLook blockCell(const Screen& screen, int row, int col, BlockSet blocks) {
   const ModeGeometry& g = screen.geometry();
   const uint8_t* pixels = cellPixels(screen, row, col);
   const int halfW = g.cellW / 2, halfH = g.cellH / 2;
@@ -113,6 +134,13 @@ CellLook blockCell(const Screen& screen, int row, int col) {
   int pattern = patternFor(kInkShareDivisor, false);
   // Ink everywhere says nothing about the shape: let each quadrant's majority decide instead.
   if (pattern == 15) pattern = patternFor(2, true);
+  if (blocks == BlockSet::Halves) {
+    std::array<double, 4> shares{};
+    for (size_t q = 0; q < 4; ++q) {
+      shares[q] = double(sizes[q] - counts[q][size_t(bg)]) / double(std::max(1, sizes[q]));
+    }
+    pattern = nearestHalf(pattern, shares);
+  }
 
   CellLook look{quadrantGlyph(pattern), uint8_t(ink), uint8_t(bg), true};
   // One form of each pair of complements, the one with the top left quadrant in the background.
@@ -133,12 +161,12 @@ int quadrantPattern(char32_t glyph) {
   return -1;
 }
 
-CellLook lookOfCell(const Screen& screen, int row, int col) {
+CellLook lookOfCell(const Screen& screen, int row, int col, BlockSet blocks) {
   const int code = screen.matchChar(row, col);
   if (code >= 0 && (!screen.isGraphics() || inOneColour(screen, row, col))) {
     return characterCell(screen, row, col, code);
   }
-  return blockCell(screen, row, col);
+  return blockCell(screen, row, col, blocks);
 }
 
 }  // namespace kovra::platform

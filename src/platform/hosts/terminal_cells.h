@@ -29,7 +29,11 @@ int quadrantPattern(char32_t glyph);
 // the first: a one-pixel line through a quadrant stays visible.
 constexpr int kInkShareDivisor = 8;
 
+// Which block elements a cell that is no character may become: all sixteen quadrant patterns
+// (Unicode), or the halves and the full block that code page 437 has.
+enum class BlockSet { Quadrants, Halves };
+
 // Row and column are 1-based.
-CellLook lookOfCell(const Screen& screen, int row, int col);
+CellLook lookOfCell(const Screen& screen, int row, int col, BlockSet blocks = BlockSet::Quadrants);
 
 }  // namespace kovra::platform

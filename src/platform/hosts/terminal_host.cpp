@@ -51,9 +51,12 @@ bool checkInputThenStartAudio(SpeakerAudio& audio, const TerminalOptions& option
 
 TerminalHost::TerminalHost(const TerminalOptions& options)
     : sdlStarted_(checkInputThenStartAudio(audio_, options)),
-      session_(options.inFd, options.outFd, options.mouse),
-      picture_(colourDepthFor(std::getenv("COLORTERM"))),
+      session_(options.inFd, options.outFd, options.mouse, options.telnet),
+      picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))),
+               options.charset),
+      input_(options.charset == Charset::Cp437),
       mouseReports_(options.mouse),
+      assumedRows_(options.assumedRows),
       titles_(takesTitles(std::getenv("TERM"))),
       stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
       stallMicros_(options.stallMicros),
@@ -68,7 +71,7 @@ TerminalHost::~TerminalHost() {
 }
 
 TerminalSize TerminalHost::neededFor(const Screen& screen) {
-  return {screen.geometry().cols, screen.geometry().rows};
+  return {screen.geometry().cols, std::min(screen.geometry().rows, kFewestRows)};
 }
 
 int64_t TerminalHost::realMicros() const {
@@ -160,9 +163,10 @@ void TerminalHost::deliver(Machine& machine, const TerminalEvent& event) {
   // The pixel at the centre of the cell under the pointer.
   const auto& report = std::get<TerminalMouse>(event);
   const ModeGeometry& g = machine.screen().geometry();
+  const int row = picture_.screenRowOf(report.row);
   const MouseState state{report.buttons,
                          std::clamp((report.col - 1) * g.cellW + g.cellW / 2, 0, g.width - 1),
-                         std::clamp((report.row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)};
+                         std::clamp((row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)};
   // Moves in a row with the same buttons held are one move to where they end.
   if (!mouseMoves_.empty() && mouseMoves_.back().buttons == state.buttons) {
     mouseMoves_.back() = state;
@@ -300,7 +304,10 @@ void TerminalHost::drawPicture(Machine& machine) {
     return;
   }
   lastPresentMicros_ = realMicros();
-  const std::string bytes = picture_.draw(machine.screen());
+  const int rows = size_              ? size_->rows
+                   : assumedRows_ > 0 ? assumedRows_
+                                      : TerminalPicture::kAllRows;
+  const std::string bytes = picture_.draw(machine.screen(), rows);
   pace_.noteShown();
   if (bytes.empty()) return;
   inputUnanswered_ = false;

@@ -30,6 +30,11 @@ struct TerminalOptions {
   // frozen client, a stuck connection) and counts as hung up.
   int64_t stallMicros = 60'000'000;
   SessionRecorder* recorder = nullptr;  // --record: told every key and mouse state handed over
+  bool telnet = false;                 // the descriptors are a telnet connection (a door's socket)
+  std::optional<ColourDepth> colours;  // unset: what COLORTERM says
+  Charset charset = Charset::Utf8;
+  // Rows taken when the terminal cannot tell its size (0: as many as the screen has).
+  int assumedRows = 0;
 };
 
 class TerminalHost : public Host {
@@ -56,6 +61,10 @@ class TerminalHost : public Host {
   // Retitles the terminal (not a Linux console, which shows such sequences) and logs the notice
   // on standard error unless that is the terminal being drawn on.
   void notice(const std::string& text) override;
+
+  // A terminal with fewer rows than the screen shows the rows that matter (80 x 24 and
+  // 80 x 25 show every screen); below this many the screen cannot be used.
+  static constexpr int kFewestRows = 24;
 
   // The smallest terminal that shows a screen of this mode.
   static TerminalSize neededFor(const Screen& screen);
@@ -88,6 +97,7 @@ class TerminalHost : public Host {
   TerminalPicture picture_;
   TerminalInput input_;
   bool mouseReports_ = true;
+  int assumedRows_ = 0;
   bool tooSmallShown_ = false;
   bool titles_ = false;           // the terminal takes the title sequence
   bool stderrOnPicture_ = false;  // standard error is where the picture is drawn

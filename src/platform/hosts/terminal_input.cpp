@@ -320,6 +320,7 @@ TerminalInput::Decoded TerminalInput::decodeText(std::string_view bytes, bool fi
     const char c = char(byte);
     return {1, KeyPress::character(byte, needsShift(c) ? keyflags::kLeftShift : 0)};
   }
+  if (cp437_) return {1, byte == 255 ? std::nullopt : std::optional(KeyPress::character(byte))};
   const int length = utf8Length(byte);
   if (length == 0) return {1, std::nullopt};
   if (bytes.size() < size_t(length)) return final ? Decoded{1, std::nullopt} : Decoded{};

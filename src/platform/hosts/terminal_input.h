@@ -31,6 +31,9 @@ class TerminalInput {
   // A sequence longer than this is noise and is dropped.
   static constexpr size_t kLongestSequence = 64;
 
+  // `cp437`: the terminal sends code page 437 bytes (a board's caller), not UTF-8.
+  explicit TerminalInput(bool cp437 = false) : cp437_(cp437) {}
+
   // Bytes that arrived at `nowMicros` (any clock, as long as expire() uses the same one).
   void feed(std::string_view bytes, int64_t nowMicros);
   // Ends what is still pending (a lone ESC becomes the Esc key) once nothing more came in for
@@ -57,6 +60,7 @@ class TerminalInput {
   Decoded decodeText(std::string_view bytes, bool final);
   TerminalMouse mouseReport(int code, int col, int row, bool release);
 
+  bool cp437_;
   std::string pending_;
   int64_t lastByteMicros_ = 0;
   bool afterCarriageReturn_ = false;  // a line feed or NUL right after a CR belongs to it

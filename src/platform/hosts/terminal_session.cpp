@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace kovra::platform {
 
@@ -190,12 +191,16 @@ int environmentNumber(const char* name) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(int inFd, int outFd, bool mouseReports)
+TerminalSession::TerminalSession(int inFd, int outFd, bool mouseReports, bool telnet)
     : inFd_(inFd), outFd_(outFd), mouseReports_(mouseReports) {
   // A board may hand its caller over as a socket; anything else must be a terminal.
   requireInput(inFd);
   socketOutput_ = isSocket(outFd);
-  if (!isatty(outFd) && !socketOutput_) throw NoTerminal("standard output is not a terminal");
+  if (!isatty(outFd) && !socketOutput_) {
+    throw NoTerminal(outFd == STDOUT_FILENO ? "standard output is not a terminal"
+                                            : "the caller's line is not a terminal or a socket");
+  }
+  if (telnet) telnet_.emplace();
   if (signalTarget.active) throw NoTerminal("the terminal is already taken over");
   rawInput_ = isatty(inFd) && tcgetattr(inFd, &saved_) == 0;
   writeFd_ = socketOutput_ ? -1 : openNonBlocking(outFd);
@@ -223,7 +228,24 @@ TerminalSession::TerminalSession(int inFd, int outFd, bool mouseReports)
   signalTarget.end = 0;
   signalTarget.stopped = 0;
   installHandlers(previousActions_);
+  negotiate();
   enter();
+}
+
+// The telnet options go out first; the caller's answers (and the window size with them) are
+// awaited for a moment, so that the first picture already fits the caller's window.
+void TerminalSession::negotiate() {
+  if (!telnet_) return;
+  if (!writeRaw(telnet_->opening())) return;
+  int64_t waited = 0;
+  while (!telnet_->windowAnswered() && waited < kNegotiationMicros) {
+    constexpr int64_t kStep = 20'000;
+    wait(kStep);
+    waited += kStep;
+    const auto bytes = readAvailable();
+    if (!bytes) return;
+    earlyInput_ += *bytes;
+  }
 }
 
 void TerminalSession::requireInput(int fd) {
@@ -278,6 +300,11 @@ void TerminalSession::restore() {
 }
 
 std::optional<TerminalSize> TerminalSession::size() const {
+  if (telnet_) {
+    const auto window = telnet_->window();
+    if (!window) return std::nullopt;
+    return TerminalSize{window->cols, window->rows};
+  }
   winsize ws{};
   if ((ioctl(outFd_, TIOCGWINSZ, &ws) == 0 || ioctl(inFd_, TIOCGWINSZ, &ws) == 0) &&
       ws.ws_col > 0 && ws.ws_row > 0) {
@@ -295,8 +322,9 @@ SessionSignals TerminalSession::takeSignals() {
     if (!restored_) enter();  // continued: take the terminal over again
     signalTarget.redraw = 1;
   }
-  if (signalTarget.redraw) {
+  if (signalTarget.redraw || windowChanged_) {
     signalTarget.redraw = 0;
+    windowChanged_ = false;
     signals.redraw = true;
   }
   signals.end = signalTarget.end;
@@ -312,6 +340,10 @@ ssize_t TerminalSession::sendSome(std::string_view bytes) {
 }
 
 bool TerminalSession::write(std::string_view bytes) {
+  return writeRaw(telnet_ ? telnet_->encode(bytes) : std::string(bytes));
+}
+
+bool TerminalSession::writeRaw(std::string_view bytes) {
   if (hungUp_) return false;
   if (backlog_.empty()) {
     const ssize_t n = sendSome(bytes);
@@ -357,6 +389,17 @@ void TerminalSession::drainFor(int64_t micros) {
 }
 
 std::optional<std::string> TerminalSession::readAvailable() {
+  auto bytes = readRaw();
+  if (!bytes || !telnet_) return bytes;
+  std::string replies;
+  const auto window = telnet_->window();
+  std::string data = std::exchange(earlyInput_, {}) + telnet_->decode(*bytes, replies);
+  if (!replies.empty() && !writeRaw(replies)) return std::nullopt;
+  if (telnet_->window() != window) windowChanged_ = true;
+  return data;
+}
+
+std::optional<std::string> TerminalSession::readRaw() {
   if (hungUp_) return std::nullopt;
   std::string bytes;
   for (;;) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hosts/telnet_codec.h"
+
 namespace kovra::platform {
 
 // Standard input or output is not a terminal that can be taken over.
@@ -32,7 +34,7 @@ struct TerminalSize {
 
 // What signals asked for since the last look.
 struct SessionSignals {
-  bool redraw = false;  // resized, or continued after a stop: the picture must be drawn anew
+  bool redraw = false;  // resized (a NAWS report too), or continued after a stop: draw anew
   int end = 0;          // SIGHUP, SIGTERM or SIGINT: the run is cut off (0: none)
 };
 
@@ -44,9 +46,11 @@ class TerminalSession {
   // How long giving the terminal back waits for it to take the last picture and the way out.
   static constexpr int64_t kFinalDrainMicros = 500'000;
 
-  // Takes over the terminal on these descriptors; mouse reports only when `mouseReports`.
-  // Throws NoTerminal when the output is not a terminal. Only one session exists at a time.
-  TerminalSession(int inFd, int outFd, bool mouseReports);
+  // Takes over the terminal on these descriptors; mouse reports only when `mouseReports`; with
+  // `telnet` the descriptors are a telnet connection (a door's socket) and the protocol is
+  // spoken on them. Throws NoTerminal when the output is not a terminal or a socket. Only one
+  // session exists at a time.
+  TerminalSession(int inFd, int outFd, bool mouseReports, bool telnet = false);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -79,7 +83,14 @@ class TerminalSession {
   void wait(int64_t micros, bool wakeOnInput = true);
 
  private:
+  // How long a telnet caller has to answer the window-size request before the first picture.
+  static constexpr int64_t kNegotiationMicros = 2'000'000;
+
   void enter();
+  void negotiate();
+  // write() and readAvailable() below the telnet protocol.
+  bool writeRaw(std::string_view bytes);
+  std::optional<std::string> readRaw();
   // Writes as much as the terminal takes now; the bytes written, or -1 once it has hung up.
   ssize_t sendSome(std::string_view bytes);
 
@@ -91,6 +102,9 @@ class TerminalSession {
   std::string backlog_;
   size_t backlogSent_ = 0;
   int64_t lastProgressMicros_ = 0;
+  std::optional<TelnetCodec> telnet_;
+  std::string earlyInput_;  // typed while the telnet options were agreed
+  bool windowChanged_ = false;
   bool mouseReports_;
   bool rawInput_ = false;  // the input is a terminal whose modes were changed
   termios saved_{};
