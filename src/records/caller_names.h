@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "records/field_tables.h"
+#include "program/field_tables.h"
 
 namespace kovra {
 
