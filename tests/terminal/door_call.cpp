@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "terminal/screen_rows.h"
+
 namespace kovra::testing {
 
 namespace {
@@ -23,12 +25,6 @@ constexpr char kDecoder[] =
     "    if not data:\n"
     "        break\n"
     "    os.write(1, decoder.decode(data).encode('utf-8'))\n";
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 bool Installed(const char* command) {
   return std::system(("command -v " + std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
@@ -51,14 +47,14 @@ DoorCall::DoorCall(TempDir& dir, const std::string& dropFile,
     : dir_(dir) {
   dir.write("door32.sys", dropFile);
   dir.write("decode.py", kDecoder);
-  std::string door = "exec " + Quoted(KOVRA_BINARY) + " --door door32.sys";
-  for (const auto& arg : extraArgs) door += " " + Quoted(arg);
+  std::string door = "exec " + ShellQuoted(KOVRA_BINARY) + " --door door32.sys";
+  for (const auto& arg : extraArgs) door += " " + ShellQuoted(arg);
   // As a board runs a door: the caller's connection on its own descriptor, standard input and
   // output elsewhere.
   dir.write("door.sh", "exec " + std::to_string(kLineHandle) +
                            "<&0 </dev/null >door.out 2>door.err\n"
                            "sh -c " +
-                           Quoted(door) + "\necho $? > status\n");
+                           ShellQuoted(door) + "\necho $? > status\n");
 
   socat_ = fork();
   if (socat_ < 0) throw std::runtime_error("fork failed");
@@ -96,13 +92,7 @@ DoorCall::~DoorCall() {
 }
 
 std::optional<int> DoorCall::Status(double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    const std::string text = dir_.read("status");
-    if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return std::nullopt;
+  return WaitForStatusFile(dir_, seconds);
 }
 
 void DoorCall::HangUp() {

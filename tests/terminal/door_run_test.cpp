@@ -2,6 +2,7 @@
 // the screens arrive in code page 437 at 80 x 24 and 80 x 25 and read as the headless host's for
 // the same keys, the caller's names fill the personal block, a save gives the headless host's
 // file, and a bad drop file is refused. Skipped where socat, telnet, python3 or tmux is missing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,31 +16,26 @@
 #include "support/run_kovra.h"
 #include "support/temp_dir.h"
 #include "terminal/door_call.h"
+#include "terminal/screen_rows.h"
 
 namespace kovra {
 namespace {
 
 using testing::DoorCall;
+using testing::IsCursorPhase;
+using testing::Rows;
 using testing::RunKovraArgs;
 using testing::RunKovraScript;
 using testing::TelnetDoor32;
 using testing::TempDir;
-using Rows = std::vector<std::u32string>;
 
 constexpr char kClock[] = "1995-02-26T12:00:00";
-constexpr char32_t kFullBlock = U'\u2588', kNoGlyph = U'\u00A4';
-
-bool IsCursorPhase(char32_t c) {
-  return c == U'\u2502' || c == U'/' || c == U'\u2500' || c == U'\\' || c == U'\u00B7';
-}
 
 // The cells of a headless dump row that show text (not blanks, solid areas or drawn cells).
 std::vector<std::pair<size_t, char32_t>> TextCells(const std::u32string& row) {
   std::vector<std::pair<size_t, char32_t>> cells;
   for (size_t col = 0; col < row.size(); ++col) {
-    if (row[col] != U' ' && row[col] != kFullBlock && row[col] != kNoGlyph) {
-      cells.emplace_back(col, row[col]);
-    }
+    if (testing::IsDumpText(row[col])) cells.emplace_back(col, row[col]);
   }
   return cells;
 }
@@ -53,12 +49,7 @@ bool RowShows(const std::vector<std::pair<size_t, char32_t>>& cells, const std::
 }
 
 std::string Text(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (const char32_t c : row) text += platform::encodeUtf8(c);
-    text += '\n';
-  }
-  return text;
+  return testing::RowsText(rows);
 }
 
 // The terminal shows the dump's rows of text in order, top to bottom on its own rows, as many of
@@ -197,14 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
 struct BadDoor {
   const char* what;
   std::string dropFile;  // "" for none
-  const char* message;
+  std::string message;
 };
 
+// A descriptor that is not open here, nor in a program started from here.
+int ClosedDescriptor() {
+  int fd = 100;
+  while (fcntl(fd, F_GETFD) != -1) ++fd;
+  return fd;
+}
+
 TEST(DoorStart, ABadOrMissingDropFileIsAnErrorWithStatus2) {
+  const std::string closed = std::to_string(ClosedDescriptor());
   const std::vector<BadDoor> table = {
       {"missing", "", "No such file"},
       {"malformed", "hello\r\n", "line 1"},
-      {"a socket handle that is not open", TelnetDoor32("Ann", "Zed", 30), "5 is not open"},
+      {"a socket handle that is not open",
+       "2\r\n" + closed + "\r\n0\r\nBBS\r\n1\r\nAnn\r\nZed\r\n20\r\n30\r\n1\r\n1\r\n",
+       "is not open"},
       {"a socket handle that is no socket",
        "2\r\n2\r\n0\r\nBBS\r\n1\r\nAnn\r\nZed\r\n20\r\n30\r\n1\r\n1\r\n", "2 is not a socket"},
   };

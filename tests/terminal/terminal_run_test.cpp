@@ -20,30 +20,20 @@
 #include "platform/version.h"
 #include "support/run_kovra.h"
 #include "support/temp_dir.h"
+#include "terminal/screen_rows.h"
 #include "terminal/tmux_session.h"
 
 namespace kovra {
 namespace {
 
+using testing::IsCursorPhase;
+using testing::Rows;
 using testing::RunKovraScript;
+using testing::ShellQuoted;
 using testing::TempDir;
 using testing::TmuxSession;
-using Rows = std::vector<std::u32string>;
 
 constexpr char kClock[] = "1995-02-26T12:00:00";
-constexpr char32_t kFullBlock = U'\u2588', kNoGlyph = U'\u00A4';
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The field editor's cursor turns through these over a field's dot; it may stand in another
-// phase in the terminal than in the dump.
-bool IsCursorPhase(char32_t c) {
-  return c == U'\u2502' || c == U'/' || c == U'\u2500' || c == U'\\' || c == U'\u00B7';
-}
 
 struct Comparison {
   int compared = 0;
@@ -61,7 +51,7 @@ Comparison CompareText(const std::string& dump, const Rows& screen) {
     const std::u32string want = platform::decodeUtf8(line);
     for (size_t col = 0; col < want.size(); ++col) {
       const char32_t expected = want[col];
-      if (expected == U' ' || expected == kFullBlock || expected == kNoGlyph) continue;
+      if (!testing::IsDumpText(expected)) continue;
       ++result.compared;
       const char32_t shown = size_t(row) < screen.size() && col < screen[size_t(row)].size()
                                  ? screen[size_t(row)][col]
@@ -76,12 +66,7 @@ Comparison CompareText(const std::string& dump, const Rows& screen) {
 }
 
 std::string Text(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (char32_t c : row) text += platform::encodeUtf8(c);
-    text += '\n';
-  }
-  return text;
+  return testing::RowsText(rows);
 }
 
 std::string Trimmed(const std::u32string& row) {
@@ -101,8 +86,8 @@ class TerminalRun : public ::testing::Test {
   // `redirect` is added after the arguments ("2>err.txt", say).
   void Start(const std::vector<std::string>& args, int cols = 80, int rows = 30,
              const std::string& environment = "", const std::string& redirect = "") {
-    std::string command = "exec " + environment + " " + Quoted(KOVRA_BINARY);
-    for (const auto& arg : args) command += " " + Quoted(arg);
+    std::string command = "exec " + environment + " " + ShellQuoted(KOVRA_BINARY);
+    for (const auto& arg : args) command += " " + ShellQuoted(arg);
     command += " " + redirect;
     dir.write("run.sh",
               "stty -g > stty.before\n"
@@ -179,13 +164,7 @@ class TerminalRun : public ::testing::Test {
   }
 
   std::optional<int> Status(double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      const std::string text = dir.read("status");
-      if (!text.empty() && text.back() == '\n') return std::stoi(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
+    return testing::WaitForStatusFile(dir, seconds);
   }
 
   pid_t KovraPid() { return pid_t(std::stoi(dir.read("kovra.pid"))); }
