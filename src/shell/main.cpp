@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,7 @@ TerminalOptions doorOptions(const CommandLine& line, const DropFile& drop) {
   options.colours = line.colours.value_or(ColourDepth::Ansi16);
   options.assumedRows =
       drop.screenRows >= TerminalHost::kFewestRows ? drop.screenRows : TerminalHost::kFewestRows;
+  options.timeLimitMicros = std::max<int64_t>(1, drop.secondsLeft) * 1'000'000;
   if (drop.handle >= 0) {
     if (fcntl(drop.handle, F_GETFD) < 0) {
       throw DropFileError(*line.door + ": the line handle " + std::to_string(drop.handle) +

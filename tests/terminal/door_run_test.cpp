@@ -52,6 +52,17 @@ std::string Text(const Rows& rows) {
   return testing::RowsText(rows);
 }
 
+// The first .APP file that appears in `dir` within `seconds` ("" for none).
+std::string SavedFile(const TempDir& dir, double seconds = 20) {
+  for (int i = 0; i < int(seconds * 10); ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().extension() == ".APP") return entry.path().filename().string();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
 // The terminal shows the dump's rows of text in order, top to bottom on its own rows, as many of
 // them one after the other as fit: all of them when they fit, else a run filling every row.
 bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why) {
@@ -156,13 +167,7 @@ TEST_P(DoorRun, ASaveOverTheDoorGivesTheSameFileAsTheHeadlessHost) {
   terminal().Keys({"Escape"});
   ASSERT_TRUE(terminal().WaitForText("Navigation"));
   terminal().Keys({"Up", "Right", "Right", "Enter"});
-  std::string saved;
-  for (int i = 0; i < 200 && saved.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      if (entry.path().extension() == ".APP") saved = entry.path().filename().string();
-    }
-  }
+  const std::string saved = SavedFile(dir);
   ASSERT_FALSE(saved.empty()) << Text(terminal().Screen());
   terminal().Keys({"Escape"});
   ASSERT_EQ(door->Status(), 0);
@@ -182,8 +187,69 @@ TEST_P(DoorRun, TheCallersNamesAreNotSavedUnlessTheCallerSaves) {
   }
 }
 
+TEST_P(DoorRun, ADroppedConnectionSavesWhatWasTypedAsSaveWould) {
+  const auto headless = RunKovraScript(
+      "key Space\nkey Down\nkey Enter\ntype Zed\nkey Enter\nkey Esc\n"
+      "key Up Right Right\nkey Enter\nkey Esc\n",
+      {"--clock", kClock});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  const std::string expected = headless.file("02261200.APP");
+  ASSERT_FALSE(expected.empty());
+
+  Call();
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal().WaitForText("Handle:"));
+  terminal().Type("Zed");  // still in the field when the line drops
+  ASSERT_TRUE(terminal().WaitForText("Handle:Zed"));
+  door->HangUp();
+  ASSERT_EQ(door->Status(), 1);
+  const std::string saved = SavedFile(dir, 1);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(dir.read(saved), expected);
+  EXPECT_NE(dir.read("door.err").find("hung up"), std::string::npos) << dir.read("door.err");
+}
+
 INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
                          [](const auto& info) { return "Rows" + std::to_string(info.param); });
+
+// A DOOR.SYS of a local session with this many seconds left.
+std::string LocalDoorSys(int secondsLeft) {
+  std::string text = "COM0:\r\n0\r\n8\r\n1\r\n0\r\nY\r\nY\r\nY\r\nY\r\nAnn Lee\r\n";
+  for (int line = 11; line <= 17; ++line) text += "x\r\n";
+  text += std::to_string(secondsLeft) + "\r\n1\r\nGR\r\n24\r\n";
+  return text;
+}
+
+// The time left counts from the start; when it is up, the field being typed in is saved and
+// the caller sees the exit notice.
+TEST(DoorTime, WhenTheCallersTimeRunsOutTheInputIsSavedAndTheExitNoticeShows) {
+  if (!testing::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  dir.write("door.sys", LocalDoorSys(20));
+  dir.write("run.sh", "sh -c " +
+                          testing::ShellQuoted(testing::ShellQuoted(KOVRA_BINARY) +
+                                               " --door door.sys --charset utf8 --mute --clock " +
+                                               kClock + " 2>door.err") +
+                          "\necho $? > status\nexec sleep 600\n");
+  testing::TmuxSession terminal(dir.path(), "sh run.sh", 80, 25);
+  ASSERT_TRUE(terminal.WaitForText("Press a key to continue."));
+  terminal.Keys({"Space"});
+  ASSERT_TRUE(terminal.WaitForText("Navigation"));
+  terminal.Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal.WaitForText("Handle:"));
+  terminal.Type("Zed");
+  ASSERT_TRUE(terminal.WaitForText("All rights reserved by the author.", 40))
+      << Text(terminal.Screen());
+  EXPECT_EQ(testing::WaitForStatusFile(dir, 20), 0);
+  const std::string saved = SavedFile(dir, 1);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_NE(dir.read(saved).find("Zed"), std::string::npos);
+  EXPECT_NE(dir.read("door.err").find("time on the board ran out"), std::string::npos)
+      << dir.read("door.err");
+}
 
 struct BadDoor {
   const char* what;

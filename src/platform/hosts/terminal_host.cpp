@@ -52,15 +52,16 @@ bool checkInputThenStartAudio(SpeakerAudio& audio, const TerminalOptions& option
 TerminalHost::TerminalHost(const TerminalOptions& options)
     : sdlStarted_(checkInputThenStartAudio(audio_, options)),
       session_(options.inFd, options.outFd, options.mouse, options.telnet),
-      picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))),
-               options.charset),
+      picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))), options.charset),
       input_(options.charset == Charset::Cp437),
       mouseReports_(options.mouse),
       assumedRows_(options.assumedRows),
       titles_(takesTitles(std::getenv("TERM"))),
       stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
       stallMicros_(options.stallMicros),
-      recorder_(options.recorder) {
+      recorder_(options.recorder),
+      timeLimitMicros_(options.timeLimitMicros),
+      startMicros_(realMicros()) {
   size_ = session_.size();
   showTitle("");
 }
@@ -84,6 +85,7 @@ int64_t TerminalHost::realMicros() const {
 void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
   handleSignals();
   if (pace_.inputLookDue(realMicros())) {
+    checkTimeLeft();
     readInput(machine);
   } else {
     feedKeys(machine);
@@ -129,6 +131,14 @@ void TerminalHost::handleSignals() {
     lastPresentMicros_ = -kFrameMicros;
   }
   if (signals.end) cutOff(HangUpBySignal(signals.end));
+}
+
+// A board's caller whose time is up leaves as on a hang-up: what was typed is saved and the exit
+// notice shows, while the line is still there to show it.
+void TerminalHost::checkTimeLeft() {
+  if (timeLimitMicros_ > 0 && realMicros() - startMicros_ >= timeLimitMicros_) {
+    cutOff({0, "the caller's time on the board ran out"});
+  }
 }
 
 void TerminalHost::cutOff(HostHangUp hangUp) {

@@ -35,6 +35,8 @@ struct TerminalOptions {
   Charset charset = Charset::Utf8;
   // Rows taken when the terminal cannot tell its size (0: as many as the screen has).
   int assumedRows = 0;
+  // A door's caller may stay this long; then the run is cut off as by a hang-up (0: no limit).
+  int64_t timeLimitMicros = 0;
 };
 
 class TerminalHost : public Host {
@@ -72,6 +74,7 @@ class TerminalHost : public Host {
  private:
   int64_t realMicros() const;
   void handleSignals();
+  void checkTimeLeft();
   void readInput(Machine& machine);
   void deliver(Machine& machine, const TerminalEvent& event);
   void feedKeys(Machine& machine);
@@ -107,6 +110,8 @@ class TerminalHost : public Host {
   RealTimePace pace_;
   int64_t stallMicros_;
   SessionRecorder* recorder_;
+  int64_t timeLimitMicros_;
+  int64_t startMicros_ = 0;
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
   bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
