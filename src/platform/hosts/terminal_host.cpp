@@ -85,7 +85,6 @@ int64_t TerminalHost::realMicros() const {
 void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
   handleSignals();
   if (pace_.inputLookDue(realMicros())) {
-    checkTimeLeft();
     readInput(machine);
   } else {
     feedKeys(machine);
@@ -146,6 +145,7 @@ void TerminalHost::cutOff(HostHangUp hangUp) {
 }
 
 void TerminalHost::readInput(Machine& machine) {
+  checkTimeLeft();
   if (hungUp_) return;
   const auto bytes = session_.readAvailable();
   if (!bytes) {
