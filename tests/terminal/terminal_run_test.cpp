@@ -258,7 +258,7 @@ TEST_F(TerminalRun, ASaveGivesTheSameFileAsTheHeadlessHost) {
 
 TEST_F(TerminalRun, TheTitleSaysWhatTheLastFileActionDid) {
   Start({"--terminal", "--mute", "--clock", kClock, "--dir", "forms"}, 80, 30,
-        "env HOME=" + Quoted(dir.path().string()));
+        "env HOME=" + ShellQuoted(dir.path().string()));
   const auto awaitTitle = [&](const std::string& notice) {
     const std::string wanted =
         notice.empty() ? platform::kProgramTitle : notice + " - " + platform::kProgramTitle;
