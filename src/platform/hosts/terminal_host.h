@@ -30,8 +30,8 @@ struct TerminalOptions {
   // frozen client, a stuck connection) and counts as hung up.
   int64_t stallMicros = 60'000'000;
   SessionRecorder* recorder = nullptr;  // --record: told every key and mouse state handed over
-  bool telnet = false;                 // the descriptors are a telnet connection (a door's socket)
-  std::optional<ColourDepth> colours;  // unset: what COLORTERM says
+  bool telnet = false;                  // the descriptors are a telnet connection (a door's socket)
+  std::optional<ColourDepth> colours;   // unset: what COLORTERM says
   Charset charset = Charset::Utf8;
   // Rows taken when the terminal cannot tell its size (0: as many as the screen has).
   int assumedRows = 0;
