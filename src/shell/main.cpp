@@ -76,16 +76,17 @@ constexpr char kUsage[] =
     "Files: Save writes the forms filled in as MMDDHHMM.APP (month, day, hour and\n"
     "minute of the save) into the --dir folder, else the current directory; Open\n"
     "lists the .APP files there. The title and standard error tell of each save\n"
-    "and load.\n"
+    "and load. A hang-up, SIGTERM or SIGINT saves what was typed since the last\n"
+    "save, as Save does, before the program ends.\n"
     "\n"
     "Terminal: at least 80 x 24 characters; below 80 x 30 the menu and the forms\n"
     "leave out rows without text and follow the field or the highlight.\n"
     "\n"
     "Exit status: 0 when the program ended (Esc on the menu, the window closed,\n"
-    "the script used up); 1 when it could not run (no window or terminal, an\n"
-    "unusable --dir folder, a file it could not write, the terminal hung up); 2 for\n"
-    "a bad command line, script or drop file; 3 when a headless run stopped\n"
-    "because the program no longer read the keyboard.\n";
+    "SIGTERM or SIGINT, the script used up); 1 when it could not run (no window\n"
+    "or terminal, an unusable --dir folder, a file it could not write, the\n"
+    "terminal hung up); 2 for a bad command line, script or drop file; 3 when a\n"
+    "headless run stopped because the program no longer read the keyboard.\n";
 
 struct CommandLine {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
