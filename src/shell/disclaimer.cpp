@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "program/program.h"
+#include "platform/machine.h"
 
 namespace kovra {
 
@@ -37,13 +37,13 @@ constexpr char kEsc = 27;
 
 }  // namespace
 
-bool ShowDisclaimer(Program& program) {
-  auto& screen = program.pc.screen();
+bool ShowDisclaimer(platform::Machine& pc) {
+  auto& screen = pc.screen();
   screen.cls();
   for (std::string_view line : kDisclaimer) screen.print(line);
 
   std::string key;
-  while (key.empty()) key = program.pc.inkey();
+  while (key.empty()) key = pc.inkey();
   if (key.size() == 1 && key[0] == kEsc) {
     screen.cls();
     return false;

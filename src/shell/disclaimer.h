@@ -3,10 +3,12 @@
 
 namespace kovra {
 
-struct Program;
+namespace platform {
+class Machine;
+}
 
 // Prints the disclaimer and waits for a key; false when the key was ESC (the program ends at once,
 // with the screen cleared).
-bool ShowDisclaimer(Program& program);
+bool ShowDisclaimer(platform::Machine& pc);
 
 }  // namespace kovra

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "program/program.h"
+#include "platform/machine.h"
 
 namespace kovra {
 
@@ -19,8 +19,7 @@ constexpr std::array<std::string_view, 5> kOwnershipNotice = {
 
 }  // namespace
 
-void RunExitSequence(Program& program) {
-  auto& pc = program.pc;
+void RunExitSequence(platform::Machine& pc) {
   auto& screen = pc.screen();
   screen.resetViewport();
   screen.setMode(platform::ScreenMode::Text80x25);

@@ -3,8 +3,10 @@
 
 namespace kovra {
 
-struct Program;
+namespace platform {
+class Machine;
+}
 
-void RunExitSequence(Program& program);
+void RunExitSequence(platform::Machine& pc);
 
 }  // namespace kovra

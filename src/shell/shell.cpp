@@ -14,7 +14,7 @@ namespace {
 
 // What the user typed since the last save is written as Save writes it: same name, same safety.
 // The host has already reported its hang-up, so nothing it throws now may stop the save.
-void SaveUnsavedInput(Program& program, RunOutcome& outcome) {
+void saveUnsavedInput(Program& program, RunOutcome& outcome) {
   if (program.Saved || program.AppliedFor == 0) return;
   bool saved = false;
   try {
@@ -35,7 +35,7 @@ RunOutcome RunKovra(platform::Machine& machine, const Caller& caller) {
   Program program(machine);
   RunOutcome outcome;
   try {
-    if (!ShowDisclaimer(program)) return outcome;
+    if (!ShowDisclaimer(machine)) return outcome;
     StartProgram(program);
     FillCallerNames(program.records, caller.alias, caller.realName);
     RunCommandLoop(program);
@@ -43,9 +43,9 @@ RunOutcome RunKovra(platform::Machine& machine, const Caller& caller) {
     // Closing the window leaves as Exit does, from whatever screen was showing.
   } catch (const platform::HostHangUp& hangUp) {
     outcome.hangUp = hangUp;
-    SaveUnsavedInput(program, outcome);
+    saveUnsavedInput(program, outcome);
   }
-  RunExitSequence(program);
+  RunExitSequence(machine);
   return outcome;
 }
 

@@ -100,7 +100,7 @@ TEST(Commands, MenuLightsShowClearAndNew) {
 
 TEST(Disclaimer, TitleBarCoversItsFirstLine) {
   ScriptedProgram p("key x\n");
-  ASSERT_TRUE(p.run([&] { ASSERT_TRUE(ShowDisclaimer(p.program)); }));
+  ASSERT_TRUE(p.run([&] { ASSERT_TRUE(ShowDisclaimer(p.program.pc)); }));
   StartProgram(p.program);
   auto& screen = p.screen();
   std::string bar;
@@ -116,12 +116,12 @@ TEST(Disclaimer, TitleBarCoversItsFirstLine) {
 TEST(Disclaimer, EscEndsAtOnceAndAnExtendedKeyGoesOn) {
   ScriptedProgram esc("key Esc\n");
   bool goesOn = true;
-  ASSERT_TRUE(esc.run([&] { goesOn = ShowDisclaimer(esc.program); }));
+  ASSERT_TRUE(esc.run([&] { goesOn = ShowDisclaimer(esc.program.pc); }));
   EXPECT_FALSE(goesOn);
   EXPECT_EQ(esc.screen().readChar(1, 26), ' ');  // cleared
 
   ScriptedProgram arrow("key Left\n");
-  ASSERT_TRUE(arrow.run([&] { goesOn = ShowDisclaimer(arrow.program); }));
+  ASSERT_TRUE(arrow.run([&] { goesOn = ShowDisclaimer(arrow.program.pc); }));
   EXPECT_TRUE(goesOn);
 }
 

@@ -178,10 +178,10 @@ int main(int argc, char** argv) {
     Program program(machine);
     host.watch(program);
     try {
-      if (ShowDisclaimer(program)) {
+      if (ShowDisclaimer(program.pc)) {
         StartProgram(program);
         RunCommandLoop(program);
-        RunExitSequence(program);
+        RunExitSequence(program.pc);
       }
     } catch (const platform::HostClosed&) {
       throw platform::HostAbort(4, "the script ran out before the program ended");
