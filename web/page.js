@@ -214,6 +214,7 @@
     };
     FS.rename = (from, to) => {
       const result = rename(from, to);
+      typedSinceSave = false;  // a save's last step
       filesChanged();
       return result;
     };
@@ -235,6 +236,17 @@
       removeRunDependency('kovra-files');
     });
   }
+
+  // --- leaving the page ---------------------------------------------------------------------
+  // Closing the tab cannot run the program's exit, so what was typed since the last save would be
+  // lost without a word: the browser asks first, as for any page with unsaved work.
+  let typedSinceSave = false;
+  window.addEventListener('keydown', () => { typedSinceSave = true; }, true);
+  window.addEventListener('beforeunload', event => {
+    if (!typedSinceSave) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // --- starting again -----------------------------------------------------------------------
   const restartButton = document.getElementById('restart');
@@ -262,6 +274,7 @@
     filesBusy: () => saving || changeQueued,
     tone: (frequency, duration, delay) => player.tone(frequency, duration, delay),
     offerRestart() {
+      typedSinceSave = false;  // the visitor chose to leave the program
       restartButton.hidden = false;
     },
     takeRestart() {

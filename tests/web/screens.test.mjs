@@ -88,3 +88,32 @@ test('the picture fills the largest 4:3 area of the window', async () => {
   }
   assert.deepEqual(page.errors, []);
 });
+
+// Closing the page: whether the browser asks first ('beforeunload'; the question is dismissed, so
+// the page stays) or the page just closes.
+async function closeAsks(page) {
+  const asked = page.waitForEvent('dialog').then(async dialog => {
+    await dialog.dismiss();
+    return {asked: dialog.type() === 'beforeunload', closed: false};
+  }, () => new Promise(() => {}));  // the page closed instead
+  const closed = page.waitForEvent('close').then(() => ({asked: false, closed: true}),
+                                                 () => new Promise(() => {}));  // it asked
+  await page.close({runBeforeUnload: true});
+  return Promise.race([asked, closed]);
+}
+
+test('leaving the page asks first once keys were typed, and not after the exit notice', async () => {
+  const context = await browser.newContext();
+  assert.deepEqual(await closeAsks(await web.openPage(context, server.url)),
+                   {asked: false, closed: true}, 'a page that took no key asks nothing');
+
+  const page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  await web.advance(page, 1000);
+  await web.press(page, 'Space');
+  await web.advance(page, 4000);
+  assert.deepEqual(await closeAsks(page), {asked: true, closed: false}, 'typed keys ask first');
+
+  await web.press(page, 'Escape');  // Exit on the menu: the exit notice
+  await web.advance(page, 2000);
+  assert.deepEqual(await closeAsks(page), {asked: false, closed: true}, 'after the exit notice');
+});
