@@ -31,7 +31,7 @@ deb="$WORK/out/kovra_${VERSION}_$arch.deb"
 [ "$(dpkg-deb -f "$deb" Package)" = kovra ] || fail "the package is not named kovra"
 [ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "the package version is not $VERSION"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
+for library in libsdl2-2.0-0 libpng16-16 libc6; do  # the C++ runtime is linked in
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 
