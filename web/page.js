@@ -34,6 +34,7 @@
   window.addEventListener('keydown', event => {
     if (event.altKey && event.key === 'Enter' && !event.repeat) toggleFullscreen();
   }, true);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   canvas.addEventListener('contextmenu', event => event.preventDefault());
 
   // --- the speaker -------------------------------------------------------------------------

@@ -117,3 +117,27 @@ test('leaving the page asks first once keys were typed, and not after the exit n
   await web.advance(page, 2000);
   assert.deepEqual(await closeAsks(page), {asked: false, closed: true}, 'after the exit notice');
 });
+
+// What is fullscreen now, once the browser has settled the last request (the page's own time
+// stands still, so this looks from the test's side).
+async function fullscreenElement(page, wanted) {
+  let id;
+  for (let tries = 0; tries < 50; ++tries) {
+    id = await page.evaluate(() => document.fullscreenElement?.id ?? null);
+    if (id === wanted) break;
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+  return id;
+}
+
+test('the Fullscreen button and Alt+Enter take the screen in and out of fullscreen', async () => {
+  const page = await web.openPage(await browser.newContext(), server.url);
+  await web.advance(page, 500);
+  await page.locator('#fullscreen').click();
+  assert.equal(await fullscreenElement(page, 'display'), 'display', 'the button');
+  await page.keyboard.press('Alt+Enter');
+  assert.equal(await fullscreenElement(page, null), null, 'Alt+Enter leaves fullscreen');
+  await page.keyboard.press('Alt+Enter');
+  assert.equal(await fullscreenElement(page, 'display'), 'display', 'Alt+Enter enters it');
+  assert.deepEqual(page.errors, []);
+});
