@@ -7,6 +7,7 @@
 # echo "a" and Backspace, as a form's field does).
 # Prints: cpu_percent C peak_rss_mb M [key_median_ms K key_slowest_ms S]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "${1:-build/kovra}")
 seconds=${2:-20}
 shift 2 2>/dev/null || shift $#
@@ -38,10 +39,9 @@ for key in "${keys[@]}"; do
 done
 sleep "${SETTLE:-4}"  # past the menu's backdrop drawing
 pid=$(pgrep -P $kovra kovra || echo $kovra)
-start=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+start=$("$here/process_cpu_ns" "$pid")
 sleep "$seconds"
-end=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-hz=$(getconf CLK_TCK)
+end=$("$here/process_cpu_ns" "$pid")
 latency=""
 if [[ -n ${LATENCY_KEYS:-} ]]; then
   latency=$("$(dirname "$bin")/kovra_key_latency" "$window" "$LATENCY_KEYS" |
@@ -53,7 +53,7 @@ for _ in 1 2 3 4 5; do
   sleep 0.5
 done
 wait $kovra || true
-awk -v s="$start" -v e="$end" -v hz="$hz" -v secs="$seconds" -v f="$work/time.txt" \
+awk -v s="$start" -v e="$end" -v secs="$seconds" -v f="$work/time.txt" \
   -v latency="$latency" 'BEGIN {
   getline line < f; split(line, t, " ");
-  printf "cpu_percent %.2f peak_rss_mb %.1f%s\n", 100 * (e - s) / hz / secs, t[4] / 1024, latency }'
+  printf "cpu_percent %.3f peak_rss_mb %.1f%s\n", 100 * (e - s) / 1e9 / secs, t[4] / 1024, latency }'

@@ -6,6 +6,7 @@
 # before measuring: 65 measures the heart monitor.
 # Prints: cpu_percent C bytes_per_second B peak_rss_mb M
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "${1:-build/kovra}")
 seconds=${2:-20}
 shift 2 2>/dev/null || shift $#
@@ -33,15 +34,14 @@ for key in "${keys[@]}"; do
   tmux_ send-keys "$key"
 done
 sleep "${SETTLE:-5}" # past the menu's backdrop drawing
-hz=$(getconf CLK_TCK)
-start=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+start=$("$here/process_cpu_ns" "$pid")
 written_start=$(awk '/^wchar/ {print $2}' "/proc/$pid/io" 2>/dev/null || echo 0)
 sleep "$seconds"
-end=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+end=$("$here/process_cpu_ns" "$pid")
 written_end=$(awk '/^wchar/ {print $2}' "/proc/$pid/io" 2>/dev/null || echo 0)
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 tmux_ send-keys Escape
-awk -v s="$start" -v e="$end" -v hz="$hz" -v secs="$seconds" -v w0="$written_start" \
+awk -v s="$start" -v e="$end" -v secs="$seconds" -v w0="$written_start" \
   -v w1="$written_end" -v peak="$peak_kb" 'BEGIN {
-  printf "cpu_percent %.2f bytes_per_second %.0f peak_rss_mb %.1f\n", 100 * (e - s) / hz / secs,
+  printf "cpu_percent %.3f bytes_per_second %.0f peak_rss_mb %.1f\n", 100 * (e - s) / 1e9 / secs,
     (w1 - w0) / secs, peak / 1024 }'

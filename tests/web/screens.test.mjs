@@ -45,16 +45,23 @@ test('disclaimer and menu screen match the headless host pixel for pixel', async
 
 const pointer = page => page.locator('#screen').evaluate(canvas => canvas.style.cursor);
 
-test('the right button asks for the item help, and the browser keeps its menus and keys', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+// Leaves the disclaimer, waits `menuMs` on the menu and right-clicks the New button; returns the
+// headless host's picture of the item help that follows.
+async function rightClickNew(page, menuMs) {
   const newButton = [130, 95];
   const help = await web.readPng(join(reference(
       `key Space\nmouse ${newButton.join(' ')}\nclick ${newButton.join(' ')} right\nshot help.png\n`),
       'help.png'));
   await web.advance(page, 1000);
   await web.press(page, 'Space');
-  await web.advance(page, 4000);
+  await web.advance(page, menuMs);
   await web.click(page, ...newButton, 'right');
+  return help;
+}
+
+test('the right button asks for the item help, and the browser keeps its menus and keys', async () => {
+  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const help = await rightClickNew(page, 4000);
   assert.equal(await web.awaitPicture(page, help), 0, 'pixels differing on the item help');
   assert.equal(await pointer(page), 'none', 'the text screen hides the mouse pointer');
 
@@ -72,6 +79,28 @@ test('the right button asks for the item help, and the browser keeps its menus a
     return [menu.defaultPrevented, ...keys];
   });
   assert.deepEqual(prevented, [true, true, true, true, true]);
+  assert.deepEqual(page.errors, []);
+});
+
+// A page that has waited a while sleeps a second at a time; what the visitor does still ends the
+// sleep and is answered at once, and the heart monitor still comes after a minute, a rest late
+// at the most.
+test('after a long wait on the menu a click is answered at once, and a minute brings the monitor', async () => {
+  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const help = await rightClickNew(page, 20000);
+  await web.advance(page, 100);
+  assert.equal(web.differingPixels(await web.canvasPixels(page), help), 0,
+               'the item help 0.3 s after the click');
+
+  await web.press(page, 'Space');  // back to the menu
+  await web.advance(page, 5000);
+  const menu = await web.canvasPixels(page);
+  await web.advance(page, 55000);
+  assert.equal(web.differingPixels(await web.canvasPixels(page), menu), 0, 'the menu at 60 s');
+  // A minute from the end of the menu's backdrop drawing, and up to a rest later.
+  await web.advance(page, 5000);
+  assert.ok(web.differingPixels(await web.canvasPixels(page), menu) > 100000,
+            'the heart monitor by 65 s');
   assert.deepEqual(page.errors, []);
 });
 

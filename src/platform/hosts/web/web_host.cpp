@@ -236,12 +236,17 @@ void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
 // Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
 // shown meanwhile, and input ends the wait so that the program answers it at once. While the
 // program shows or sounds nothing it may run further ahead before it waits (the quiet lead), so
-// a screen that waits for a key wakes the page ten times a second instead of fifty.
+// a screen that waits for a key wakes the page ten times a second instead of fifty, and once a
+// second when it has waited a while.
 void WebHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
   const auto activity =
       showingSinceSleep_ ? RealTimePace::Activity::Showing : RealTimePace::Activity::Quiet;
+  if (showingSinceSleep_) lastShowingMicros_ = realMicros();
   if (leadNow(clock) < RealTimePace::leadLimit(activity)) return;
+  if (activity == RealTimePace::Activity::Quiet && restDue()) {
+    kovra_sleep(int(kRestMicros / 1000));
+  }
   int64_t lead;
   while ((lead = leadNow(clock)) >= 1000 && !inputWaiting()) {
     presentIfDue(machine);
@@ -256,6 +261,16 @@ void WebHost::keepPace(Machine& machine) {
   }
   showingSinceSleep_ = false;
   deliverInput(machine);
+}
+
+// Each time the browser wakes the page costs it far more than the program's polls do, so a
+// program that has shown and sounded nothing for a while (waiting for a key on the menu, say)
+// rests instead: a sleep past the quiet lead that leaves emulated time behind real time, not
+// ahead of it. Input ends the rest, the clock is moved up to real time and the program answers
+// at once; only its own timed changes, such as the heart monitor after a minute, come up to a
+// rest late.
+bool WebHost::restDue() const {
+  return !inputWaiting() && realMicros() - lastShowingMicros_ >= kRestAfterMicros;
 }
 
 // How far emulated time is ahead of real time; notes the real time for the tones to come.

@@ -46,14 +46,20 @@ class WebHost : public Host {
   uint8_t heldBits() const;
   void deliverInput(Machine& machine);
   void keepPace(Machine& machine);
+  bool restDue() const;
   int64_t leadNow(Clock& clock);
   bool inputWaiting() const;
   bool frameWanted(const Machine& machine) const;
   void presentIfDue(Machine& machine);
   void updatePointer(Machine& machine);
 
+  // After this long with nothing shown or sounded, the page sleeps a rest at a time.
+  static constexpr int64_t kRestAfterMicros = 1'000'000;
+  static constexpr int64_t kRestMicros = 1'000'000;
+
   RealTimePace pace_;
   bool showingSinceSleep_ = false;  // drew or sounded something since the host last slept
+  int64_t lastShowingMicros_ = 0;   // real time of the last sync that followed either
   int64_t frameMicros_ = 1'000'000 / 60;
   int64_t lastPresentMicros_ = -1'000'000;
   int64_t realAtSyncMicros_ = 0;   // real time when the host last compared the clocks
