@@ -242,8 +242,9 @@ void WebHost::keepPace(Machine& machine) {
   Clock& clock = machine.clock();
   const auto activity =
       showingSinceSleep_ ? RealTimePace::Activity::Showing : RealTimePace::Activity::Quiet;
-  if (showingSinceSleep_) lastShowingMicros_ = realMicros();
-  if (leadNow(clock) < RealTimePace::leadLimit(activity)) return;
+  const int64_t leadAtSync = leadNow(clock);
+  if (showingSinceSleep_) lastShowingMicros_ = realAtSyncMicros_;
+  if (leadAtSync < RealTimePace::leadLimit(activity)) return;
   if (activity == RealTimePace::Activity::Quiet && restDue()) {
     kovra_sleep(int(kRestMicros / 1000));
   }
