@@ -62,7 +62,7 @@ build_page() {
 if [[ "${1:-}" == test ]]; then
   build_page
   # playwright-core and pngjs at the versions of the committed lock file; no browser download.
-  (cd "$source_dir/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  (cd "$source_dir/tests/hosts/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   exec ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
 fi
 if [[ "${1:-}" == web ]]; then

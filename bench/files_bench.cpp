@@ -12,8 +12,8 @@
 #include "files/file_list.h"
 #include "files/load_applications.h"
 #include "files/save_applications.h"
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace kovra {

@@ -6,8 +6,8 @@
 
 #include "editor/enter_field_text.h"
 #include "forms/position_forms.h"
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 #include "records/field_layout.h"
 

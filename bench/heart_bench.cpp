@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "heart/monitor.h"
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace kovra {

@@ -6,8 +6,8 @@
 #include "help/help_pages.h"
 #include "help/item_help.h"
 #include "menu/menu_table.h"
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace kovra {

@@ -4,9 +4,9 @@
 
 #include "menu/menu_screen.h"
 #include "menu/menu_table.h"
-#include "platform/clock.h"
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "machine/clock.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/hosts/script.h"
+#include "hosts/headless/script.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/script.h"
-#include "platform/hosts/terminal_host.h"
-#include "platform/hosts/terminal_picture.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/terminal_picture.h"
+#include "machine/machine.h"
 #include "shell/shell.h"
 
 namespace {

@@ -10,7 +10,7 @@ import {readFileSync, readdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import * as web from '../tests/web/harness.mjs';
+import * as web from '../tests/hosts/web/harness.mjs';
 
 const [site, kovra, secondsText = '20'] = process.argv.slice(2);
 const seconds = Number(secondsText);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/hosts/drop_file.h"
+#include "hosts/door/drop_file.h"
 
 using namespace kovra::platform;
 

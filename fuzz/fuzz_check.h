@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/script.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace kovra::fuzz {

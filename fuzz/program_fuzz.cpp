@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/hosts/script.h"
-#include "platform/text_codec.h"
+#include "hosts/headless/script.h"
+#include "machine/text_codec.h"
 #include "shell/shell.h"
 
 namespace {

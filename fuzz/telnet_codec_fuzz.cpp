@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/hosts/telnet_codec.h"
+#include "hosts/door/telnet_codec.h"
 
 using kovra::platform::TelnetCodec;
 

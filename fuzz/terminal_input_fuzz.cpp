@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/hosts/terminal_input.h"
+#include "hosts/terminal/terminal_input.h"
 
 namespace {
 

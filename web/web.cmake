@@ -2,12 +2,12 @@
 # any static web server. Included by the top-level CMakeLists.txt in an emscripten build.
 set(KOVRA_SITE ${CMAKE_BINARY_DIR}/site)
 
-add_library(kovra_web_host STATIC src/platform/hosts/web/web_host.cpp
-            src/platform/hosts/web_keys.cpp src/platform/hosts/pc_keys.cpp)
-target_link_libraries(kovra_web_host PUBLIC kovra_platform)
+add_library(kovra_host_web STATIC src/hosts/web/web_host.cpp src/hosts/web/web_keys.cpp
+            src/hosts/common/pc_keys.cpp)
+target_link_libraries(kovra_host_web PUBLIC kovra_machine)
 
 add_executable(kovra src/shell/web_main.cpp)
-target_link_libraries(kovra PRIVATE kovra_app kovra_web_host)
+target_link_libraries(kovra PRIVATE kovra_app kovra_host_web)
 set_target_properties(kovra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KOVRA_SITE})
 # Asyncify lets the program's polling loops sleep back to the browser; its stack holds the
 # frames between the program's loops and the host's sleep.

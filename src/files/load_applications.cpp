@@ -2,7 +2,7 @@
 
 #include "files/app_format.h"
 #include "files/file_list.h"
-#include "platform/folder.h"
+#include "machine/folder.h"
 #include "program/program.h"
 
 namespace kovra {

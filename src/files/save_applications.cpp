@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/app_format.h"
-#include "platform/folder.h"
+#include "machine/folder.h"
 #include "program/program.h"
 
 namespace kovra {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace kovra {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "heart/monitor.h"
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 
 namespace kovra::heart {
 

@@ -2,7 +2,7 @@
 // waiting loop, flatline). Nothing survives from one run to the next.
 #pragma once
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

@@ -4,7 +4,7 @@
 
 #include "help/box_line.h"
 #include "help/key_wait.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "help/key_wait.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "help/key_wait.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

@@ -1,6 +1,6 @@
 #include "help/key_wait.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

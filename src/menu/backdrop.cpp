@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

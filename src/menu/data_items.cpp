@@ -1,6 +1,6 @@
 #include "menu/data_items.h"
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 
 namespace kovra {
 

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace kovra {
 

@@ -5,8 +5,8 @@
 
 #include "menu/data_items.h"
 #include "menu/menu_data.h"
-#include "platform/screen.h"
-#include "platform/text_codec.h"
+#include "machine/screen.h"
+#include "machine/text_codec.h"
 
 namespace kovra {
 

@@ -1,6 +1,6 @@
 #include "menu/raised_panel.h"
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace kovra {
 

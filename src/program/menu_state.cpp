@@ -1,6 +1,6 @@
 #include "program/menu_state.h"
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 
 namespace kovra {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "program/animation_state.h"
 #include "program/box_state.h"
 #include "program/field_tables.h"

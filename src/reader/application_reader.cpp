@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 
 namespace kovra {
 

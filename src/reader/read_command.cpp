@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "files/app_format.h"
-#include "platform/files.h"
+#include "machine/files.h"
 #include "reader/read_file.h"
 #include "reader/read_output.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/folder.h"
+#include "machine/files.h"
+#include "machine/folder.h"
 
 namespace kovra {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "reader/form_entries.h"
 
 namespace kovra {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/machine.h"
-#include "platform/text_codec.h"
+#include "machine/machine.h"
+#include "machine/text_codec.h"
 
 namespace kovra {
 

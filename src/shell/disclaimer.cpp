@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace kovra {
 

@@ -17,17 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/folder.h"
-#include "platform/hosts/drop_file.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/script.h"
-#include "platform/hosts/sdl_host.h"
-#include "platform/hosts/session_recorder.h"
-#include "platform/hosts/terminal_host.h"
-#include "platform/machine.h"
-#include "platform/screen_dump.h"
-#include "platform/version.h"
+#include "machine/clock.h"
+#include "machine/folder.h"
+#include "hosts/door/drop_file.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/window/sdl_host.h"
+#include "hosts/headless/session_recorder.h"
+#include "hosts/terminal/terminal_host.h"
+#include "machine/machine.h"
+#include "machine/screen_dump.h"
+#include "machine/version.h"
 #include "reader/read_command.h"
 #include "shell/shell.h"
 

@@ -1,7 +1,7 @@
 #include "shell/shell.h"
 
 #include "files/save_applications.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "program/program.h"
 #include "records/caller_names.h"
 #include "shell/command_loop.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/hosts/web/web_host.h"
-#include "platform/machine.h"
+#include "machine/clock.h"
+#include "hosts/web/web_host.h"
+#include "machine/machine.h"
 #include "shell/shell.h"
 
 namespace {

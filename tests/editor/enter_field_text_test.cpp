@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/random.h"
+#include "machine/random.h"
 #include "support/scripted_program.h"
 
 namespace kovra {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_dump.h"
+#include "machine/screen_dump.h"
 #include "support/scripted_program.h"
 
 namespace kovra {

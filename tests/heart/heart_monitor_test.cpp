@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "heart/monitor_rig.h"
-#include "platform/clock.h"
-#include "platform/screen_dump.h"
+#include "machine/clock.h"
+#include "machine/screen_dump.h"
 
 namespace kovra::testing {
 namespace {

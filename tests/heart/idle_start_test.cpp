@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "support/run_kovra.h"
 
 namespace kovra::testing {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "heart/heart_monitor.h"
-#include "platform/clock.h"
+#include "machine/clock.h"
 
 namespace kovra::testing {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "help/help_rig.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace kovra::testing {
 namespace {

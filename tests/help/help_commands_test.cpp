@@ -1,7 +1,7 @@
 // The help screens as the menu screen reaches them, through the real binary.
 #include <gtest/gtest.h>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "support/run_kovra.h"
 
 namespace kovra::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "help/help_rig.h"
-#include "platform/screen_dump.h"
+#include "machine/screen_dump.h"
 
 namespace kovra::testing {
 namespace {

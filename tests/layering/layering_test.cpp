@@ -28,8 +28,8 @@ struct Layer {
 };
 constexpr int kSubsystemRank = 4;
 const std::vector<Layer> kLayers = {
-    {"platform", 0},        // the emulated PC
-    {"platform/hosts", 1},  // the thin hosts: window, terminal, headless
+    {"machine", 0},   // the emulated PC
+    {"hosts", 1},     // the thin hosts beside it: window, terminal, door, headless, page
     {"program", 2},         // the program-wide state
     {"services", 3},        // routines every subsystem may use
     {"shell", 5},           // start-up, command loop, exit, main
@@ -157,9 +157,9 @@ struct FaultCase {
 TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
   const std::vector<FaultCase> cases = {
       {"down the layers and within a folder",
-       {{"platform/screen.h", ""},
-        {"platform/machine.h", "#include \"platform/screen.h\"\n"},
-        {"program/program.h", "#include \"platform/machine.h\"\n"},
+       {{"machine/screen.h", ""},
+        {"machine/machine.h", "#include \"machine/screen.h\"\n"},
+        {"program/program.h", "#include \"machine/machine.h\"\n"},
         {"forms/form.cpp", "  #  include \"program/program.h\"\n#include <vector>\n"},
         {"shell/main.cpp", "#include \"forms/form.h\"\n#include \"missing.h\"\n"}},
        {}},
@@ -169,20 +169,20 @@ TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
       {"the state reaching into a subsystem",
        {{"menu/table.h", ""}, {"program/program.h", "#include \"menu/table.h\"\n"}},
        {"program/program.h includes menu/table.h"}},
-      {"the platform reaching into its hosts",
-       {{"platform/hosts/sdl.h", ""},
-        {"platform/machine.cpp", "#include \"platform/hosts/sdl.h\"\n"}},
-       {"platform/machine.cpp includes platform/hosts/sdl.h"}},
-      {"a new host under the hosts reaching into a subsystem",
-       {{"files/save.h", ""}, {"platform/hosts/web/door.cpp", "#include \"files/save.h\"\n"}},
-       {"platform/hosts/web/door.cpp includes files/save.h"}},
+      {"the machine reaching into its hosts",
+       {{"hosts/window/sdl.h", ""},
+        {"machine/machine.cpp", "#include \"hosts/window/sdl.h\"\n"}},
+       {"machine/machine.cpp includes hosts/window/sdl.h"}},
+      {"a new host reaching into a subsystem",
+       {{"files/save.h", ""}, {"hosts/phone/door.cpp", "#include \"files/save.h\"\n"}},
+       {"hosts/phone/door.cpp includes files/save.h"}},
       {"a path from the including file's folder",
-       {{"platform/screen.h", ""},
-        {"platform/machine.h", "#include \"screen.h\"\n"},
-        {"platform/hosts/web/page.h", ""},
-        {"platform/hosts/web_host.cpp", "#include \"web/page.h\"\n"}},
-       {"platform/hosts/web_host.cpp includes platform/hosts/web/page.h by a short path",
-        "platform/machine.h includes platform/screen.h by a short path"}},
+       {{"machine/screen.h", ""},
+        {"machine/machine.h", "#include \"screen.h\"\n"},
+        {"hosts/web/page.h", ""},
+        {"hosts/web_host.cpp", "#include \"web/page.h\"\n"}},
+       {"hosts/web_host.cpp includes hosts/web/page.h by a short path",
+        "machine/machine.h includes machine/screen.h by a short path"}},
       {"two subsystems including each other",
        {{"menu/a.h", "#include \"heart/b.h\"\n"}, {"heart/b.h", "#include \"menu/a.h\"\n"}},
        {"loop: heart -> menu -> heart"}},

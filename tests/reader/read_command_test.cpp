@@ -7,7 +7,7 @@
 #include <map>
 
 #include "files/files_support.h"
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "support/run_kovra.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "files/files_support.h"
-#include "platform/folder.h"
+#include "machine/folder.h"
 #include "support/run_kovra.h"
 
 namespace kovra {

@@ -1,7 +1,7 @@
 // The whole program through the real binary and the headless host.
 #include <gtest/gtest.h>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "support/run_kovra.h"
 
 namespace kovra {

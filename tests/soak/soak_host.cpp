@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "files/app_format.h"
-#include "platform/machine.h"
-#include "platform/text_codec.h"
+#include "machine/machine.h"
+#include "machine/text_codec.h"
 #include "program/program.h"
 
 namespace kovra::soak {

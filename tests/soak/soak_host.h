@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosts/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "program/field_tables.h"
 #include "soak/soak_plan.h"
 

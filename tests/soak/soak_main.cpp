@@ -21,9 +21,9 @@
 #include <span>
 #include <string>
 
-#include "platform/hosts/script.h"
-#include "platform/machine.h"
-#include "platform/screen_dump.h"
+#include "hosts/headless/script.h"
+#include "machine/machine.h"
+#include "machine/screen_dump.h"
 #include "program/program.h"
 #include "shell/command_loop.h"
 #include "shell/disclaimer.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "soak/soak_random.h"
 
 namespace kovra::soak {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/hosts/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace kovra::testing {

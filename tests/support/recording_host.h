@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/hosts/null_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/null_host.h"
+#include "machine/machine.h"
 
 namespace kovra::testing {
 

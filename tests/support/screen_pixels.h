@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace kovra::testing {
 

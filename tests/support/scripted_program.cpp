@@ -1,7 +1,7 @@
 #include "support/scripted_program.h"
 
 #include "forms/position_forms.h"
-#include "platform/text_codec.h"
+#include "machine/text_codec.h"
 #include "records/field_layout.h"
 #include "support/run_kovra.h"
 

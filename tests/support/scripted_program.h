@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 #include "program/program.h"
 #include "support/temp_dir.h"
 

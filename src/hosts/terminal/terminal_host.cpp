@@ -1,0 +1,327 @@
+#include "hosts/terminal/terminal_host.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "hosts/common/notice_line.h"
+#include "hosts/headless/session_recorder.h"
+#include "machine/machine.h"
+
+namespace kovra::platform {
+
+namespace {
+
+constexpr size_t kMaxWaitingMoves = 256;
+
+// SDL's audio alone, with no signal handlers of its own (the session has them). Said before the
+// terminal is taken over, the missing device's line stays readable on the main screen.
+bool startAudio(SpeakerAudio& audio, bool mute) {
+  if (mute) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (audio.open()) return true;
+  logNotice(stderr, kNoSoundDevice);
+  return false;
+}
+
+// The Linux console and its like print an operating-system command instead of taking it.
+bool takesTitles(const char* term) {
+  const std::string_view name = term ? term : "";
+  return !name.empty() && name != "dumb" && !name.starts_with("linux") && !name.starts_with("vt");
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The input is checked first: with standard input closed, the audio device would take its
+// descriptor number and be read as the keyboard.
+bool checkInputThenStartAudio(SpeakerAudio& audio, const TerminalOptions& options) {
+  TerminalSession::requireInput(options.inFd);
+  return startAudio(audio, options.mute);
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(const TerminalOptions& options)
+    : sdlStarted_(checkInputThenStartAudio(audio_, options)),
+      session_(options.inFd, options.outFd, options.mouse, options.telnet),
+      picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))), options.charset),
+      input_(options.charset == Charset::Cp437),
+      mouseReports_(options.mouse),
+      assumedRows_(options.assumedRows),
+      titles_(takesTitles(std::getenv("TERM"))),
+      stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
+      stallMicros_(options.stallMicros),
+      recorder_(options.recorder),
+      timeLimitMicros_(options.timeLimitMicros),
+      startMicros_(realMicros()) {
+  size_ = session_.size();
+  showTitle("");
+}
+
+TerminalHost::~TerminalHost() {
+  audio_.close();
+  if (sdlStarted_) SDL_Quit();
+}
+
+TerminalSize TerminalHost::neededFor(const Screen& screen) {
+  return {screen.geometry().cols, std::min(screen.geometry().rows, kFewestRows)};
+}
+
+int64_t TerminalHost::realMicros() const {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Called at every poll, so it does next to nothing unless input is due for a look, the program
+// must wait for real time, or a picture is due.
+void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
+  handleSignals();
+  if (pace_.inputLookDue(realMicros())) {
+    readInput(machine);
+  } else {
+    feedKeys(machine);
+  }
+  keepPace(machine);
+  if (!roomFor(machine.screen())) waitForRoom(machine);
+  presentIfDue(machine);
+  lastSyncSeconds_ = machine.clock().elapsedSeconds();
+  if (cutOffPending()) {
+    hangUpThrown_ = true;
+    throw *hangUp_;
+  }
+}
+
+void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
+  mouseSeen_ = true;
+  feedMouse(machine);
+}
+
+void TerminalHost::tone(const ToneEvent& event) {
+  soundSinceWait_ = true;
+  audio_.play(event, lastSyncSeconds_);
+}
+
+void TerminalHost::notice(const std::string& text) {
+  showTitle(text);
+  if (!stderrOnPicture_) logNotice(stderr, text);
+}
+
+void TerminalHost::showTitle(std::string_view text) {
+  if (!titles_ || hungUp_) return;
+  if (!session_.write("\x1b]2;" + titleWithNotice(text) + "\x07")) lostTerminal();
+}
+
+// --- signals and input ---------------------------------------------------------------------
+
+void TerminalHost::handleSignals() {
+  const SessionSignals signals = session_.takeSignals();
+  if (signals.redraw) {
+    size_ = session_.size();
+    tooSmallShown_ = false;
+    picture_.invalidate();
+    lastPresentMicros_ = -kFrameMicros;
+  }
+  if (signals.end) cutOff(HangUpBySignal(signals.end));
+}
+
+// A board's caller whose time is up leaves as on a hang-up: what was typed is saved and the exit
+// notice shows, while the line is still there to show it.
+void TerminalHost::checkTimeLeft() {
+  if (timeLimitMicros_ > 0 && realMicros() - startMicros_ >= timeLimitMicros_) {
+    cutOff({0, "the caller's time on the board ran out"});
+  }
+}
+
+void TerminalHost::cutOff(HostHangUp hangUp) {
+  if (!hangUp_) hangUp_ = std::move(hangUp);
+}
+
+void TerminalHost::readInput(Machine& machine) {
+  checkTimeLeft();
+  if (hungUp_) return;
+  const auto bytes = session_.readAvailable();
+  if (!bytes) {
+    hungUp_ = true;
+    cutOff({1, "the terminal hung up"});
+    return;
+  }
+  const int64_t now = realMicros();
+  input_.feed(*bytes, now);
+  input_.expire(now);
+  for (const TerminalEvent& event : input_.take()) {
+    inputArrived_ = inputUnanswered_ = true;
+    deliver(machine, event);
+  }
+  feedKeys(machine);
+  feedMouse(machine);
+}
+
+void TerminalHost::deliver(Machine& machine, const TerminalEvent& event) {
+  if (const auto* key = std::get_if<KeyPress>(&event)) {
+    if (keys_.size() < kMaxWaitingKeys) keys_.push_back(*key);
+    return;
+  }
+  if (!mouseReports_) return;
+  // The pixel at the centre of the cell under the pointer.
+  const auto& report = std::get<TerminalMouse>(event);
+  const ModeGeometry& g = machine.screen().geometry();
+  const int row = picture_.screenRowOf(report.row);
+  const MouseState state{report.buttons,
+                         std::clamp((report.col - 1) * g.cellW + g.cellW / 2, 0, g.width - 1),
+                         std::clamp((row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)};
+  // Moves in a row with the same buttons held are one move to where they end.
+  if (!mouseMoves_.empty() && mouseMoves_.back().buttons == state.buttons) {
+    mouseMoves_.back() = state;
+  } else if (mouseMoves_.size() < kMaxWaitingMoves) {
+    mouseMoves_.push_back(state);
+  }
+}
+
+void TerminalHost::feedKeys(Machine& machine) {
+  Keyboard& keyboard = machine.keyboard();
+  while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
+    keyboard.press(keys_.front());
+    if (recorder_) recorder_->key(machine, keys_.front());
+    keys_.pop_front();
+  }
+}
+
+// Each reported state stays until the program has read the mouse with it and a moment has
+// passed, so that a click whose press and release came in one burst still lasts long enough to
+// be seen as a click.
+void TerminalHost::feedMouse(Machine& machine) {
+  const int64_t now = machine.clock().elapsedMicros();
+  if (mouseMoves_.empty() || !mouseSeen_ || now - mouseShownSince_ < kMouseHoldMicros) return;
+  machine.mouse().setState(mouseMoves_.front());
+  if (recorder_) recorder_->mouse(machine, mouseMoves_.front());
+  mouseMoves_.pop_front();
+  mouseShownSince_ = now;
+  mouseSeen_ = false;
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
+// (reading input, showing pictures as their moments come) until real time has caught up, or
+// until input comes, which the program then takes at once.
+void TerminalHost::keepPace(Machine& machine) {
+  Clock& clock = machine.clock();
+  if (picture_.pending(machine.screen())) pace_.noteDrawing(clock);
+  if (!pace_.mustWait(clock, realMicros(), activity(machine))) return;
+  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
+  int64_t lead;
+  while (!cutOffPending() && !inputArrived_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
+    const int64_t frameLead = pace_.frameLead(clock, lead);
+    const bool due = RealTimePace::frameDue(frameLead);
+    if (due) presentIfDue(machine);
+    const int64_t now = realMicros();
+    int64_t waitMicros = lead;
+    // While output waits, the wait ends when the terminal takes more, not at the next frame.
+    if (picture_.pending(machine.screen()) && !session_.outputWaiting()) {
+      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + kFrameMicros - now
+                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
+    }
+    if (const auto deadline = input_.deadline()) waitMicros = std::min(waitMicros, *deadline - now);
+    session_.wait(std::max<int64_t>(1000, waitMicros));
+    handleSignals();
+    readInput(machine);
+  }
+  pace_.lookedForInput(realMicros());
+}
+
+RealTimePace::Activity TerminalHost::activity(Machine& machine) const {
+  if (inputUnanswered_ || !keys_.empty() || !machine.keyboard().empty() || !mouseMoves_.empty() ||
+      !mouseSeen_) {
+    return RealTimePace::Activity::Answering;
+  }
+  if (soundSinceWait_ || picture_.pending(machine.screen())) {
+    return RealTimePace::Activity::Showing;
+  }
+  return RealTimePace::Activity::Quiet;
+}
+
+// --- picture -------------------------------------------------------------------------------
+
+bool TerminalHost::roomFor(const Screen& screen) const {
+  if (!size_) return true;  // a line that cannot tell its size is taken to be large enough
+  const TerminalSize needed = neededFor(screen);
+  return size_->cols >= needed.cols && size_->rows >= needed.rows;
+}
+
+// The program waits while the terminal is too small for its screen, and goes on, with the whole
+// picture drawn anew, once it has been made large enough.
+void TerminalHost::waitForRoom(Machine& machine) {
+  while (!roomFor(machine.screen()) && !cutOffPending() && !hungUp_) {
+    showTooSmall(machine.screen());
+    session_.wait(1'000'000, false);
+    handleSignals();
+  }
+  picture_.invalidate();
+  lastPresentMicros_ = -kFrameMicros;
+}
+
+void TerminalHost::showTooSmall(const Screen& screen) {
+  if (tooSmallShown_ || hungUp_) return;
+  tooSmallShown_ = true;
+  const TerminalSize needed = neededFor(screen);
+  const std::string text = "\x1b[0m\x1b[2J\x1b[HKoVRA needs a terminal of at least\r\n" +
+                           std::to_string(needed.cols) + " x " + std::to_string(needed.rows) +
+                           " characters; this one is\r\n" + std::to_string(size_->cols) + " x " +
+                           std::to_string(size_->rows) + ". Please make it larger.";
+  if (!session_.write(text)) lostTerminal();
+  picture_.invalidate();
+}
+
+void TerminalHost::lostTerminal() {
+  hungUp_ = true;
+  cutOff({1, "the terminal hung up"});
+}
+
+// A new picture is drawn only once the terminal has taken the last one, so what waits to go out
+// is never more than a picture; a terminal that takes nothing for long has stopped reading.
+bool TerminalHost::outputCaughtUp() {
+  if (!session_.flushOutput()) lostTerminal();
+  if (!session_.outputWaiting()) return true;
+  if (session_.stalledMicros() > stallMicros_) cutOff({1, "the terminal stopped reading"});
+  return false;
+}
+
+// A picture at most once a frame, but the answer to input at once.
+void TerminalHost::presentIfDue(Machine& machine) {
+  if (session_.outputWaiting() && !outputCaughtUp()) return;
+  if (!picture_.pending(machine.screen())) return;
+  if (!inputUnanswered_ && realMicros() - lastPresentMicros_ < kFrameMicros) return;
+  drawPicture(machine);
+}
+
+void TerminalHost::present(Machine& machine) {
+  if (!hungUp_) session_.drainFor(TerminalSession::kFinalDrainMicros);
+  drawPicture(machine);
+}
+
+void TerminalHost::drawPicture(Machine& machine) {
+  if (hungUp_ || !outputCaughtUp()) return;
+  if (!roomFor(machine.screen())) {
+    showTooSmall(machine.screen());
+    return;
+  }
+  lastPresentMicros_ = realMicros();
+  const int rows = size_              ? size_->rows
+                   : assumedRows_ > 0 ? assumedRows_
+                                      : TerminalPicture::kAllRows;
+  const std::string bytes = picture_.draw(machine.screen(), rows);
+  pace_.noteShown();
+  if (bytes.empty()) return;
+  inputUnanswered_ = false;
+  if (!session_.write(bytes)) lostTerminal();
+}
+
+}  // namespace kovra::platform

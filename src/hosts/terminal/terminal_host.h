@@ -1,0 +1,129 @@
+// The terminal host: the whole program in a text terminal (local, over SSH, or a board's door
+// with the caller on standard input and output). Cells of the emulated screen become characters
+// and block elements, keys and mouse come from the terminal's escape sequences, emulated time
+// keeps pace with real time, and the speaker plays through the audio device when there is one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/host.h"
+#include "hosts/common/real_time_pace.h"
+#include "hosts/window/speaker_audio.h"
+#include "hosts/terminal/terminal_input.h"
+#include "hosts/terminal/terminal_picture.h"
+#include "hosts/terminal/terminal_session.h"
+#include "machine/mouse.h"
+
+namespace kovra::platform {
+
+class SessionRecorder;
+
+struct TerminalOptions {
+  bool mute = false;
+  bool mouse = true;  // false: --no-mouse, and the terminal keeps its own use of the mouse
+  int inFd = 0, outFd = 1;
+  // A terminal that takes none of the waiting output for this long has stopped reading (a
+  // frozen client, a stuck connection) and counts as hung up.
+  int64_t stallMicros = 60'000'000;
+  SessionRecorder* recorder = nullptr;  // --record: told every key and mouse state handed over
+  bool telnet = false;                  // the descriptors are a telnet connection (a door's socket)
+  std::optional<ColourDepth> colours;   // unset: what COLORTERM says
+  Charset charset = Charset::Utf8;
+  // Rows taken when the terminal cannot tell its size (0: as many as the screen has).
+  int assumedRows = 0;
+  // A door's caller may stay this long; then the run is cut off as by a hang-up (0: no limit).
+  int64_t timeLimitMicros = 0;
+};
+
+class TerminalHost : public Host {
+ public:
+  // At most this many pictures a second: more would only fill a slow line.
+  static constexpr int64_t kFrameMicros = 1'000'000 / 30;
+  // Keys typed faster than the program takes them wait here (a paste, say), as they would in
+  // the terminal's own line buffer; beyond this many they are dropped.
+  static constexpr size_t kMaxWaitingKeys = 4096;
+  // A reported mouse state lasts at least this long (emulated time) and until it was read.
+  static constexpr int64_t kMouseHoldMicros = 30'000;
+
+  // Takes over the terminal; throws NoTerminal. A hang-up, a terminating signal or a terminal that
+  // stopped reading is thrown once, as HostHangUp, from the next poll point.
+  explicit TerminalHost(const TerminalOptions& options);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void sync(Machine& machine, SyncReason reason) override;
+  void mouseRead(Machine& machine, const MouseState& returned) override;
+  void tone(const ToneEvent& event) override;
+  void present(Machine& machine) override;
+  // Retitles the terminal (not a Linux console, which shows such sequences) and logs the notice
+  // on standard error unless that is the terminal being drawn on.
+  void notice(const std::string& text) override;
+
+  // A terminal with fewer rows than the screen shows the rows that matter (80 x 24 and
+  // 80 x 25 show every screen); below this many the screen cannot be used.
+  static constexpr int kFewestRows = 24;
+
+  // The smallest terminal that shows a screen of this mode.
+  static TerminalSize neededFor(const Screen& screen);
+
+ private:
+  int64_t realMicros() const;
+  void handleSignals();
+  void checkTimeLeft();
+  void readInput(Machine& machine);
+  void deliver(Machine& machine, const TerminalEvent& event);
+  void feedKeys(Machine& machine);
+  void feedMouse(Machine& machine);
+  void keepPace(Machine& machine);
+  RealTimePace::Activity activity(Machine& machine) const;
+  void presentIfDue(Machine& machine);
+  void drawPicture(Machine& machine);
+  bool roomFor(const Screen& screen) const;
+  void waitForRoom(Machine& machine);
+  void showTooSmall(const Screen& screen);
+  void cutOff(HostHangUp hangUp);
+  void lostTerminal();
+  bool outputCaughtUp();
+  bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
+  void showTitle(std::string_view text);
+
+  // In this order: the audio device is opened before the terminal is taken over, so that
+  // nothing an audio library prints lands in the picture.
+  SpeakerAudio audio_;
+  bool sdlStarted_ = false;
+  TerminalSession session_;
+  TerminalPicture picture_;
+  TerminalInput input_;
+  bool mouseReports_ = true;
+  int assumedRows_ = 0;
+  bool tooSmallShown_ = false;
+  bool titles_ = false;           // the terminal takes the title sequence
+  bool stderrOnPicture_ = false;  // standard error is where the picture is drawn
+
+  std::optional<TerminalSize> size_;
+  int64_t lastPresentMicros_ = -1'000'000;
+  RealTimePace pace_;
+  int64_t stallMicros_;
+  SessionRecorder* recorder_;
+  int64_t timeLimitMicros_;
+  int64_t startMicros_ = 0;
+  std::optional<HostHangUp> hangUp_;
+  bool hangUpThrown_ = false;
+  bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
+  bool inputArrived_ = false;     // input came during the present wait
+  bool inputUnanswered_ = false;  // input came and no picture has been written since
+  bool soundSinceWait_ = false;   // a tone was scheduled since the host last slept
+
+  std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
+  std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver
+  int64_t mouseShownSince_ = 0;        // emulated time the driver took its present state
+  bool mouseSeen_ = true;              // the program has read that state
+  double lastSyncSeconds_ = 0;
+};
+
+}  // namespace kovra::platform

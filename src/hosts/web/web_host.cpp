@@ -1,0 +1,354 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "hosts/common/png_writer.h"
+#include "hosts/web/web_keys.h"
+#include "machine/machine.h"
+
+namespace kovra::platform {
+
+namespace {
+
+constexpr char kCanvas[] = "#screen";
+
+// The page (web/page.js) owns the canvas element, the audio player and the restart button.
+// clang-format off
+EM_JS(void, kovra_show_picture,
+      (const uint32_t* rgba, int width, int height, int x, int y, int w, int h), {
+  const canvas = document.getElementById('screen');
+  if (canvas.width != width || canvas.height != height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+});
+EM_JS(void, kovra_show_pointer, (int shown), {
+  document.getElementById('screen').style.cursor = shown ? 'default' : 'none';
+});
+EM_JS(void, kovra_play_tone, (double frequency, double duration, double delay), {
+  Module.kovraPage.tone(frequency, duration, delay);
+});
+// The emulated time at which keys reached the BIOS buffer, for the page's record of input.
+EM_JS(void, kovra_keys_arrived, (double elapsedSeconds), {
+  Module.kovraPage.keysArrived(elapsedSeconds);
+});
+// Sleeps up to `ms` milliseconds, or until kovra_wake: input ends the sleep at once.
+EM_JS(void, kovra_sleep, (int ms), {
+  Asyncify.handleSleep(wakeUp => {
+    let timer;
+    const done = () => {
+      if (Module.kovraWake !== done) return;
+      Module.kovraWake = null;
+      clearTimeout(timer);
+      wakeUp();
+    };
+    Module.kovraWake = done;
+    timer = setTimeout(done, ms);
+  });
+});
+// Called from an event callback: the sleep ends once the event has been handled.
+EM_JS(void, kovra_wake, (), {
+  const wake = Module.kovraWake;
+  if (wake) Promise.resolve().then(wake);
+});
+EM_JS(void, kovra_offer_restart, (), {
+  Module.kovraPage.offerRestart();
+});
+EM_JS(int, kovra_restart_requested, (), {
+  return Module.kovraPage.takeRestart() ? 1 : 0;
+});
+// clang-format on
+
+int64_t realMicros() {
+  return int64_t(emscripten_get_now() * 1000.0);
+}
+
+WebHost& hostOf(void* userData) {
+  return *static_cast<WebHost*>(userData);
+}
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+  return hostOf(host).onKeyDown(*event);
+}
+EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* event, void* host) {
+  hostOf(host).onKeyUp(*event);
+  return EM_FALSE;
+}
+EM_BOOL blur(int, const EmscriptenFocusEvent*, void* host) {
+  hostOf(host).onBlur();
+  return EM_FALSE;
+}
+
+int buttonBit(unsigned short button) {
+  return button == 0 ? 1 : button == 2 ? 2 : 0;
+}
+
+void moveTo(const EmscriptenMouseEvent& event, WebHost& host) {
+  double width = 0, height = 0;
+  emscripten_get_element_css_size(kCanvas, &width, &height);
+  if (width > 0 && height > 0) host.onMouse(double(event.targetX) / width, event.targetY / height);
+}
+EM_BOOL mouseMove(int, const EmscriptenMouseEvent* event, void* host) {
+  moveTo(*event, hostOf(host));
+  return EM_FALSE;
+}
+EM_BOOL mouseDown(int, const EmscriptenMouseEvent* event, void* host) {
+  moveTo(*event, hostOf(host));
+  hostOf(host).onButton(buttonBit(event->button), true);
+  return EM_TRUE;
+}
+// On the window, so a button let go outside the canvas is released all the same.
+EM_BOOL mouseUp(int, const EmscriptenMouseEvent* event, void* host) {
+  hostOf(host).onButton(buttonBit(event->button), false);
+  return EM_FALSE;
+}
+
+void listen(WebHost* host) {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, host, EM_TRUE, host ? keyDown : nullptr);
+  emscripten_set_keyup_callback(window, host, EM_TRUE, host ? keyUp : nullptr);
+  emscripten_set_blur_callback(window, host, EM_TRUE, host ? blur : nullptr);
+  emscripten_set_mousemove_callback(kCanvas, host, EM_TRUE, host ? mouseMove : nullptr);
+  emscripten_set_mousedown_callback(kCanvas, host, EM_TRUE, host ? mouseDown : nullptr);
+  emscripten_set_mouseup_callback(window, host, EM_TRUE, host ? mouseUp : nullptr);
+}
+
+uint32_t canvasColour(Rgb6 c) {
+  return uint32_t(dacTo8Bit(c.r)) | uint32_t(dacTo8Bit(c.g)) << 8 | uint32_t(dacTo8Bit(c.b)) << 16 |
+         0xFF000000u;
+}
+
+}  // namespace
+
+WebHost::WebHost() {
+  listen(this);
+}
+
+WebHost::~WebHost() {
+  listen(nullptr);
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+uint8_t WebHost::heldBits() const {
+  uint8_t held = 0;
+  if (leftShift_) held |= keyflags::kLeftShift;
+  if (rightShift_) held |= keyflags::kRightShift;
+  if (ctrl_) held |= keyflags::kCtrl;
+  if (alt_) held |= keyflags::kAlt;
+  return held;
+}
+
+bool WebHost::onKeyDown(const EmscriptenKeyboardEvent& event) {
+  const std::string_view code = event.code;
+  if (code == "ShiftLeft") leftShift_ = true;
+  if (code == "ShiftRight") rightShift_ = true;
+  if (!event.shiftKey) leftShift_ = rightShift_ = false;
+  ctrl_ = event.ctrlKey;
+  alt_ = event.altKey;
+  const WebKeyDown down{event.key, code, bool(event.ctrlKey), bool(event.altKey)};
+  const auto press = translateWebKey(down, heldBits());
+  if (press) {
+    keys_.push_back(*press);
+    kovra_wake();
+  }
+  return keptFromBrowser(down, press.has_value());
+}
+
+void WebHost::onKeyUp(const EmscriptenKeyboardEvent& event) {
+  const std::string_view code = event.code;
+  if (code == "ShiftLeft" || !event.shiftKey) leftShift_ = false;
+  if (code == "ShiftRight" || !event.shiftKey) rightShift_ = false;
+  ctrl_ = event.ctrlKey;
+  alt_ = event.altKey;
+}
+
+// Keys let go while the page had no focus never report it.
+void WebHost::onBlur() {
+  leftShift_ = rightShift_ = ctrl_ = alt_ = false;
+}
+
+void WebHost::onMouse(double fractionX, double fractionY) {
+  mouseX_ = std::clamp(fractionX, 0.0, 1.0);
+  mouseY_ = std::clamp(fractionY, 0.0, 1.0);
+  mouseMoved_ = true;
+  kovra_wake();
+}
+
+void WebHost::onButton(int bits, bool down) {
+  if (down) {
+    buttons_.press(bits);
+  } else {
+    buttons_.release(bits);
+  }
+  mouseMoved_ = true;
+  kovra_wake();
+}
+
+void WebHost::deliverInput(Machine& machine) {
+  if (!keys_.empty()) kovra_keys_arrived(machine.clock().elapsedSeconds());
+  while (!keys_.empty()) {
+    machine.keyboard().press(keys_.front());
+    keys_.pop_front();
+  }
+  machine.keyboard().setHeld(heldBits());
+  if (!mouseMoved_) return;
+  mouseMoved_ = false;
+  const ModeGeometry& g = machine.screen().geometry();
+  const int x = std::min(int(std::floor(mouseX_ * g.width)), g.width - 1);
+  const int y = std::min(int(std::floor(mouseY_ * g.height)), g.height - 1);
+  machine.mouse().setState({buttons_.buttons(), x, y});
+}
+
+void WebHost::mouseRead(Machine& machine, const MouseState& returned) {
+  if (!buttons_.seen(returned.buttons)) return;
+  MouseState now = machine.mouse().rawState();
+  now.buttons = buttons_.buttons();
+  machine.mouse().setState(now);
+}
+
+void WebHost::updatePointer(Machine& machine) {
+  const bool visible = machine.mouse().visible();
+  if (pointerShown_ == visible) return;
+  kovra_show_pointer(visible);
+  pointerShown_ = visible;
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
+  deliverInput(machine);
+  if (frameWanted(machine)) {
+    showingSinceSleep_ = true;
+    pace_.noteDrawing(machine.clock());
+  }
+  keepPace(machine);
+  updatePointer(machine);
+  presentIfDue(machine);
+}
+
+// Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
+// shown meanwhile, and input ends the wait so that the program answers it at once. While the
+// program shows or sounds nothing it may run further ahead before it waits (the quiet lead), so
+// a screen that waits for a key wakes the page ten times a second instead of fifty, and once a
+// second when it has waited a while.
+void WebHost::keepPace(Machine& machine) {
+  Clock& clock = machine.clock();
+  const auto activity =
+      showingSinceSleep_ ? RealTimePace::Activity::Showing : RealTimePace::Activity::Quiet;
+  const int64_t leadAtSync = leadNow(clock);
+  if (showingSinceSleep_) lastShowingMicros_ = realAtSyncMicros_;
+  if (leadAtSync < RealTimePace::leadLimit(activity)) return;
+  if (activity == RealTimePace::Activity::Quiet && restDue()) {
+    kovra_sleep(int(kRestMicros / 1000));
+  }
+  int64_t lead;
+  while ((lead = leadNow(clock)) >= 1000 && !inputWaiting()) {
+    presentIfDue(machine);
+    int64_t waitMicros = lead;
+    if (frameWanted(machine)) {
+      const int64_t untilFrame =
+          std::max(lastPresentMicros_ + frameMicros_ - realMicros(),
+                   pace_.frameLead(clock, lead) - RealTimePace::kMaxLeadMicros + 1);
+      waitMicros = std::min(waitMicros, untilFrame);
+    }
+    kovra_sleep(int(std::max<int64_t>(1, waitMicros / 1000)));
+  }
+  showingSinceSleep_ = false;
+  deliverInput(machine);
+}
+
+// Each time the browser wakes the page costs it far more than the program's polls do, so a
+// program that has shown and sounded nothing for a while (waiting for a key on the menu, say)
+// rests instead: a sleep past the quiet lead that leaves emulated time behind real time, not
+// ahead of it. Input ends the rest, the clock is moved up to real time and the program answers
+// at once; only its own timed changes, such as the heart monitor after a minute, come up to a
+// rest late.
+bool WebHost::restDue() const {
+  return !inputWaiting() && realMicros() - lastShowingMicros_ >= kRestAfterMicros;
+}
+
+// How far emulated time is ahead of real time; notes the real time for the tones to come.
+int64_t WebHost::leadNow(Clock& clock) {
+  realAtSyncMicros_ = realMicros();
+  const int64_t lead = pace_.lead(clock, realAtSyncMicros_);
+  realElapsedAtSync_ = clock.elapsedMicros() - lead;
+  return lead;
+}
+
+bool WebHost::inputWaiting() const {
+  return !keys_.empty() || mouseMoved_;
+}
+
+void WebHost::awaitRestart() {
+  kovra_offer_restart();
+  while (!kovra_restart_requested()) emscripten_sleep(100);
+}
+
+// --- picture -------------------------------------------------------------------------------
+
+bool WebHost::frameWanted(const Machine& machine) const {
+  const Screen& screen = machine.screen();
+  return !screen.dirty().empty() || shownMode_ != screen.modeVersion() ||
+         shownPaletteVersion_ != screen.paletteVersion();
+}
+
+// A frame shows when real time has nearly reached the moment it was drawn, at most once a
+// display refresh.
+void WebHost::presentIfDue(Machine& machine) {
+  if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
+  Clock& clock = machine.clock();
+  if (!RealTimePace::frameDue(pace_.frameLead(clock, leadNow(clock)))) return;
+  present(machine);
+}
+
+void WebHost::present(Machine& machine) {
+  updatePointer(machine);  // the program's last word on it too, when it ends
+  lastPresentMicros_ = realMicros();
+  pace_.noteShown();
+  Screen& screen = machine.screen();
+  const ModeGeometry& g = screen.geometry();
+  bool everything = shownMode_ != screen.modeVersion();
+  if (shownPaletteVersion_ != screen.paletteVersion()) {
+    for (int a = 0; a < 16; ++a) {
+      const uint32_t colour = canvasColour(screen.paletteEntry(a));
+      if (colour != colours_[a]) everything = true;
+      colours_[a] = colour;
+    }
+  }
+  shownMode_ = screen.modeVersion();
+  shownPaletteVersion_ = screen.paletteVersion();
+  DirtyRect rect = everything ? DirtyRect{0, 0, g.width - 1, g.height - 1} : screen.dirty();
+  screen.clearDirty();
+  rect.x0 = std::max(rect.x0, 0);
+  rect.y0 = std::max(rect.y0, 0);
+  rect.x1 = std::min(rect.x1, g.width - 1);
+  rect.y1 = std::min(rect.y1, g.height - 1);
+  if (rect.empty()) return;
+  rgba_.resize(size_t(g.width) * size_t(g.height));
+  const uint8_t* pixels = screen.pixels();
+  for (int y = rect.y0; y <= rect.y1; ++y) {
+    const size_t row = size_t(y) * size_t(g.width);
+    for (int x = rect.x0; x <= rect.x1; ++x) rgba_[row + x] = colours_[pixels[row + x] & 15];
+  }
+  kovra_show_picture(rgba_.data(), g.width, g.height, rect.x0, rect.y0, rect.x1 - rect.x0 + 1,
+                     rect.y1 - rect.y0 + 1);
+}
+
+// --- sound ---------------------------------------------------------------------------------
+
+// The page's player starts each tone when real time reaches the emulated time it is for.
+void WebHost::tone(const ToneEvent& event) {
+  showingSinceSleep_ = true;
+  const int64_t now = realMicros();
+  const double realSeconds = double(realElapsedAtSync_ + now - realAtSyncMicros_) / 1e6;
+  kovra_play_tone(event.frequency, event.duration, std::max(0.0, event.start - realSeconds));
+}
+
+}  // namespace kovra::platform

@@ -1,0 +1,456 @@
+#include "hosts/window/sdl_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "hosts/window/display_connection.h"
+#include "hosts/common/notice_line.h"
+#include "hosts/common/pc_keys.h"
+#include "hosts/common/png_writer.h"
+#include "hosts/headless/session_recorder.h"
+#include "machine/machine.h"
+#include "machine/text_codec.h"
+
+namespace kovra::platform {
+
+namespace {
+
+uint8_t heldBitsOf(uint16_t mod) {
+  uint8_t held = 0;
+  if (mod & KMOD_LSHIFT) held |= keyflags::kLeftShift;
+  if (mod & KMOD_RSHIFT) held |= keyflags::kRightShift;
+  if (mod & KMOD_CTRL) held |= keyflags::kCtrl;
+  if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) held |= keyflags::kAlt;  // AltGr types, as Shift
+  return held;
+}
+
+// Without Num Lock the keypad is the cursor block.
+SDL_Keycode keypadAsCursor(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8:
+      return SDLK_UP;
+    case SDLK_KP_2:
+      return SDLK_DOWN;
+    case SDLK_KP_4:
+      return SDLK_LEFT;
+    case SDLK_KP_6:
+      return SDLK_RIGHT;
+    case SDLK_KP_7:
+      return SDLK_HOME;
+    case SDLK_KP_1:
+      return SDLK_END;
+    case SDLK_KP_9:
+      return SDLK_PAGEUP;
+    case SDLK_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDLK_KP_0:
+      return SDLK_INSERT;
+    case SDLK_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return sym;
+  }
+}
+
+std::optional<uint8_t> cursorBlockCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP:
+      return scan::kUp;
+    case SDLK_DOWN:
+      return scan::kDown;
+    case SDLK_LEFT:
+      return scan::kLeft;
+    case SDLK_RIGHT:
+      return scan::kRight;
+    case SDLK_HOME:
+      return scan::kHome;
+    case SDLK_END:
+      return scan::kEnd;
+    case SDLK_PAGEUP:
+      return scan::kPgUp;
+    case SDLK_PAGEDOWN:
+      return scan::kPgDn;
+    case SDLK_INSERT:
+      return scan::kIns;
+    case SDLK_DELETE:
+      return scan::kDel;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<uint8_t> functionKeyCode(SDL_Keycode sym, bool shift, bool ctrl, bool alt) {
+  if (sym == SDLK_F11) return scan::kF11;
+  if (sym == SDLK_F12) return scan::kF12;
+  if (sym < SDLK_F1 || sym > SDLK_F10) return std::nullopt;
+  const int n = int(sym - SDLK_F1);
+  if (alt) return uint8_t(scan::kAltF1 + n);
+  if (ctrl) return uint8_t(scan::kCtrlF1 + n);
+  if (shift) return uint8_t(scan::kShiftF1 + n);
+  return uint8_t(scan::kF1 + n);
+}
+
+// The BIOS key a key-down gives, for the keys that do not arrive as text.
+std::optional<KeyPress> translateKey(SDL_Keycode sym, uint8_t held) {
+  const bool shift = held & keyflags::kShiftBits, ctrl = held & keyflags::kCtrl,
+             alt = held & keyflags::kAlt;
+  if (auto code = functionKeyCode(sym, shift, ctrl, alt)) return KeyPress::extended(*code, held);
+  if (auto code = cursorBlockCode(sym)) return KeyPress::extended(*code, held);
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyPress::character(ctrl ? 10 : 13, held);
+    case SDLK_ESCAPE:
+      return KeyPress::character(27, held);
+    case SDLK_BACKSPACE:
+      return KeyPress::character(8, held);
+    case SDLK_TAB:
+      return shift ? KeyPress::extended(scan::kShiftTab, held) : KeyPress::character(9, held);
+    default:
+      break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    if (alt) return KeyPress::extended(altLetterCode(char(sym)), held);
+    if (ctrl) return KeyPress::character(uint8_t(sym - SDLK_a + 1), held);
+  }
+  return std::nullopt;
+}
+
+// Tries only the display systems the environment names, so that a machine without any does not
+// end up with an invisible window or with messages of display libraries that found nothing.
+void chooseVideoDriver() {
+  if (std::getenv("SDL_VIDEODRIVER")) return;  // the user's choice
+  const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland"
+                                    : x11          ? "x11"
+                                    : wayland      ? "wayland"
+                                                   : "kmsdrm");
+}
+
+bool isOffscreenDriver(const char* name) {
+  return !name || std::string_view(name) == "offscreen" || std::string_view(name) == "dummy";
+}
+
+int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
+  return int64_t(counter / frequency * 1'000'000 + counter % frequency * 1'000'000 / frequency);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const WindowOptions& options) : recorder_(options.recorder) {
+  chooseVideoDriver();
+  // SDL would turn SIGINT and SIGTERM into a closed window; they are the host's own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (!std::getenv("SDL_VIDEODRIVER") && isOffscreenDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    throw NoDisplay("no display found");
+  }
+  // The picture is drawn into the window's own surface; no GPU renderer is loaded for it, which
+  // keeps the process small and a one-cell change cheap to show.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  int width = kDefaultWidth, height = kDefaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
+    height = std::max(240, std::min(usable.h * 9 / 10, usable.w * 3 / 4));
+    width = height * 4 / 3;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(titleWithNotice("").c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
+    const std::string reason = SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw NoDisplay(reason);
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    frameMicros_ = 1'000'000 / mode.refresh_rate;
+  }
+  SDL_StartTextInput();
+  displayFd_ = displayConnectionFd(window_);
+  if (!options.mute && !audio_.open()) logNotice(stderr, kNoSoundDevice);
+}
+
+SdlHost::~SdlHost() {
+  audio_.close();
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+int64_t SdlHost::realMicros() const {
+  return microsFromCounter(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency());
+}
+
+// Called at every poll, so it does next to nothing unless input is due for a look, the program
+// must wait for real time, or a frame is due.
+void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
+  if (pace_.inputLookDue(realMicros())) pumpEvents(machine);
+  keepPace(machine);
+  updateCursor(machine);
+  presentIfDue(machine);
+  lastSyncSeconds_ = machine.clock().elapsedSeconds();
+  if (endSignals_.noted() && !hangUpThrown_) {
+    hangUpThrown_ = true;
+    throw HangUpBySignal(endSignals_.noted());
+  }
+  if (closeRequested_ && !closeThrown_) {
+    closeThrown_ = true;
+    if (recorder_) recorder_->closed(machine);
+    throw HostClosed{};
+  }
+}
+
+// --- events --------------------------------------------------------------------------------
+
+// One look at the display connection, then what it brought: polling event by event would look
+// again for every event.
+void SdlHost::pumpEvents(Machine& machine) {
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handleEvent(event, machine);
+  }
+  machine.keyboard().setHeld(heldBitsOf(uint16_t(SDL_GetModState())));
+}
+
+void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        picture_.invalidate();
+      }
+      break;
+    case SDL_KEYDOWN:
+      inputArrived_ = inputUnanswered_ = true;
+      onKeyDown(event.key, machine);
+      break;
+    case SDL_KEYUP:
+      machine.keyboard().setHeld(heldBitsOf(event.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      inputArrived_ = inputUnanswered_ = true;
+      onTextInput(event.text.text, machine);
+      break;
+    case SDL_MOUSEMOTION:
+      onMouse(event.motion.x, event.motion.y, machine);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                      : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                : 0;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        buttons_.press(bit);
+      } else {
+        buttons_.release(bit);
+      }
+      onMouse(event.button.x, event.button.y, machine);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlHost::onKeyDown(const SDL_KeyboardEvent& key, Machine& machine) {
+  suppressText_ = false;
+  const uint16_t mod = key.keysym.mod;
+  const uint8_t held = heldBitsOf(mod);
+  machine.keyboard().setHeld(held);
+  textHeld_ = held;
+  SDL_Keycode sym = key.keysym.sym;
+  if (!(mod & KMOD_NUM)) sym = keypadAsCursor(sym);
+  const bool combination = held & (keyflags::kCtrl | keyflags::kAlt);
+  if (combination) suppressText_ = true;
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (held & keyflags::kAlt)) {
+    if (!key.repeat) toggleFullscreen();
+    return;
+  }
+  if (auto press = translateKey(sym, held)) pressKey(machine, *press);
+}
+
+// A key that found room in the BIOS buffer is one the program gets, and one a recording keeps.
+void SdlHost::pressKey(Machine& machine, const KeyPress& press) {
+  if (machine.keyboard().press(press) && recorder_) recorder_->key(machine, press);
+}
+
+void SdlHost::setMouse(Machine& machine, const MouseState& state) {
+  machine.mouse().setState(state);
+  if (recorder_) recorder_->mouse(machine, state);
+}
+
+void SdlHost::onTextInput(const char* utf8, Machine& machine) {
+  if (suppressText_) {
+    suppressText_ = false;
+    return;
+  }
+  // The text of a key-down follows it: it was typed with that key's Shift state, whatever is
+  // held by the time the events are read.
+  const uint8_t held = textHeld_;
+  for (char32_t ch : decodeUtf8(utf8)) {
+    const auto code = unicodeToCp437(ch);
+    if (code && *code >= 32 && *code != 127) {
+      pressKey(machine, KeyPress::character(*code, held));
+    }
+  }
+}
+
+void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const PictureArea area = pictureAreaOf(windowW, windowH);
+  const ModeGeometry& g = machine.screen().geometry();
+  if (area.w <= 0 || area.h <= 0) return;
+  const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
+  const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
+  inputArrived_ = inputUnanswered_ = mouseUnread_ = true;
+  setMouse(machine,
+           {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
+}
+
+void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
+  mouseUnread_ = false;
+  if (!buttons_.seen(returned.buttons)) return;
+  MouseState now = machine.mouse().rawState();
+  now.buttons = buttons_.buttons();
+  setMouse(machine, now);
+}
+
+void SdlHost::updateCursor(Machine& machine) {
+  const bool visible = machine.mouse().visible();
+  if (cursorShown_ == visible) return;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = visible;
+}
+
+void SdlHost::toggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  picture_.invalidate();
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
+// (handling events, showing frames as their moments come) until real time has caught up, or
+// until input comes, which the program then takes at once.
+void SdlHost::keepPace(Machine& machine) {
+  Clock& clock = machine.clock();
+  if (frameWanted(machine)) pace_.noteDrawing(clock);
+  activity_ = activity(machine);
+  if (!pace_.mustWait(clock, realMicros(), activity_)) return;
+  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
+  int64_t lead;
+  while (!closeRequested_ && !endSignals_.noted() && !inputArrived_ &&
+         (lead = pace_.lead(clock, realMicros())) >= 1000) {
+    // Once a burst, when the moment of what it drew has come: the bursts pace the frames.
+    const int64_t frameLead = pace_.frameLead(clock, lead);
+    const bool due = RealTimePace::frameDue(frameLead);
+    if (due && frameWanted(machine)) present(machine);
+    int64_t waitMicros = lead;
+    if (!due && frameWanted(machine)) {
+      waitMicros = std::min(waitMicros, frameLead - RealTimePace::kMaxLeadMicros + 1000);
+    }
+    waitForEvents(machine, int(std::max<int64_t>(1, waitMicros / 1000)));
+  }
+  pace_.lookedForInput(realMicros());
+}
+
+// Sleeps until the display has something for the window or the time has passed. An X11
+// connection is watched directly: SDL's own wait looks through its queues and the connection
+// several times on every wake, which costs more than all the rest of a waiting frame.
+void SdlHost::waitForEvents(Machine& machine, int millis) {
+  if (displayFd_ < 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, millis)) {
+      handleEvent(event, machine);
+      pumpEvents(machine);
+    }
+    return;
+  }
+  // What came in with the last frame's reply is taken first; the look also sends what waits to go
+  // out, so the display is not waiting on us either.
+  pumpEvents(machine);
+  if (inputArrived_ || closeRequested_) return;
+  pollfd connection{displayFd_, POLLIN, 0};
+  if (poll(&connection, 1, millis) != 0) pumpEvents(machine);
+}
+
+RealTimePace::Activity SdlHost::activity(Machine& machine) const {
+  if (inputUnanswered_ || mouseUnread_ || !machine.keyboard().empty()) {
+    return RealTimePace::Activity::Answering;
+  }
+  if (soundSinceWait_ || frameWanted(machine)) return RealTimePace::Activity::Showing;
+  return RealTimePace::Activity::Quiet;
+}
+
+// --- picture -------------------------------------------------------------------------------
+
+bool SdlHost::frameWanted(const Machine& machine) const {
+  return picture_.pending(machine.screen());
+}
+
+// A frame at most once a display frame, but the answer to input at once. A program that keeps
+// ahead of real time shows its frames from the waits between its bursts instead.
+void SdlHost::presentIfDue(Machine& machine) {
+  if (!frameWanted(machine)) return;
+  if (!inputUnanswered_) {
+    if (realMicros() - lastPresentMicros_ < frameMicros_) return;
+    if (activity_ == RealTimePace::Activity::Showing &&
+        pace_.lead(machine.clock(), realMicros()) > 0) {
+      return;
+    }
+  }
+  present(machine);
+}
+
+// Shows only the window rectangles that look different; a frame that looks as the last one did
+// is not shown at all.
+void SdlHost::present(Machine& machine) {
+  lastPresentMicros_ = realMicros();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  const auto update = picture_.draw(machine.screen(), surface);
+  pace_.noteShown();
+  if (!update) return;
+  inputUnanswered_ = false;
+  if (update->everything) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  rects.reserve(update->rects.size());
+  for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void SdlHost::notice(const std::string& text) {
+  SDL_SetWindowTitle(window_, titleWithNotice(text).c_str());
+  logNotice(stderr, text);
+}
+
+// --- sound ---------------------------------------------------------------------------------
+
+void SdlHost::tone(const ToneEvent& event) {
+  soundSinceWait_ = true;
+  audio_.play(event, lastSyncSeconds_);
+}
+
+}  // namespace kovra::platform

@@ -1,0 +1,131 @@
+// Screen modes and the palette of the emulated VGA adapter.
+#include "machine/screen.h"
+
+#include <algorithm>
+
+namespace kovra::platform {
+namespace {
+
+// The standard 16 colours of the CGA/VGA text palette, which the 640x480 mode also starts with.
+constexpr std::array<Rgb6, 16> kStandardColours = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},  //
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},  //
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},  //
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},  //
+}};
+
+// The EGA's own default map from attribute to one of its 64 colours.
+constexpr std::array<uint8_t, 16> kEgaDefaultMap = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                    56, 57, 58, 59, 60, 61, 62, 63};
+
+// EGA colour bits: 0-2 blue, green, red at two thirds; 3-5 blue, green, red at one third.
+Rgb6 egaColour(uint32_t index) {
+  auto level = [index](int strongBit, int weakBit) {
+    return static_cast<uint8_t>(((index >> strongBit) & 1) * 42 + ((index >> weakBit) & 1) * 21);
+  };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+// DOS leaves the console grey on black; graphics modes start drawing in the brightest attribute.
+constexpr int kTextForeground = 7;
+constexpr int kGraphicsForeground = 15;
+constexpr uint8_t kBlankCode = 32;
+
+}  // namespace
+
+ModeGeometry geometryOf(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Vga640x480:
+      return {640, 480, 80, 30, 8, 16};
+    case ScreenMode::Ega640x350:
+      return {640, 350, 80, 25, 8, 14};
+    case ScreenMode::Text80x25:
+      break;
+  }
+  return {720, 400, 80, 25, 9, 16};
+}
+
+void DirtyRect::add(int ax0, int ay0, int ax1, int ay1) {
+  if (ax1 < ax0 || ay1 < ay0) return;
+  if (empty()) {
+    *this = {ax0, ay0, ax1, ay1};
+    return;
+  }
+  x0 = std::min(x0, ax0);
+  y0 = std::min(y0, ay0);
+  x1 = std::max(x1, ax1);
+  y1 = std::max(y1, ay1);
+}
+
+Screen::Screen() {
+  // Room for the largest mode from the start: a mode switch never holds two framebuffers.
+  pixels_.reserve(kMaxFramePixels);
+  setMode(ScreenMode::Text80x25);
+  // Power-on state, not a switch the host has to notice.
+  modeVersion_ = 0;
+  paletteVersion_ = 0;
+}
+
+void Screen::setMode(ScreenMode mode) {
+  mode_ = mode;
+  geo_ = geometryOf(mode);
+  pixels_.assign(static_cast<size_t>(geo_.width) * geo_.height, 0);
+  fg_ = isGraphics() ? kGraphicsForeground : kTextForeground;
+  bg_ = 0;
+  if (isGraphics()) {
+    textCodes_.clear();
+    textAttrs_.clear();
+  } else {
+    textCodes_.assign(geo_.cols * geo_.rows, kBlankCode);
+    textAttrs_.assign(geo_.cols * geo_.rows, static_cast<uint8_t>(fg_));
+  }
+  viewTop_ = 1;
+  viewBottom_ = geo_.rows;
+  row_ = col_ = 1;
+  pendingWrap_ = false;
+  resetPalette();
+  dirty_.clear();
+  markDirty(0, 0, geo_.width - 1, geo_.height - 1);
+  ++modeVersion_;
+}
+
+void Screen::resetPalette() {
+  if (mode_ == ScreenMode::Ega640x350) {
+    for (int i = 0; i < 16; ++i) palette_[i] = egaColour(kEgaDefaultMap[i]);
+  } else {
+    palette_ = kStandardColours;
+  }
+  ++paletteVersion_;
+}
+
+void Screen::setPalette(int attribute, uint32_t value) {
+  if (attribute < 0 || attribute > 15) return;
+  if (mode_ == ScreenMode::Vga640x480) {
+    palette_[attribute] = {static_cast<uint8_t>(value & 63),
+                           static_cast<uint8_t>((value >> 8) & 63),
+                           static_cast<uint8_t>((value >> 16) & 63)};
+  } else {
+    // The EGA and the text mode choose among the 64 EGA colours.
+    palette_[attribute] = egaColour(value & 63);
+  }
+  ++paletteVersion_;
+}
+
+void Screen::markDirty(int x0, int y0, int x1, int y1) {
+  dirty_.add(std::max(x0, 0), std::max(y0, 0), std::min(x1, geo_.width - 1),
+             std::min(y1, geo_.height - 1));
+}
+
+}  // namespace kovra::platform

@@ -1,0 +1,291 @@
+// The program as a bulletin board's door, called over telnet: a DOOR32.SYS names the socket,
+// the screens arrive in code page 437 at 80 x 24 and 80 x 25 and read as the headless host's for
+// the same keys, the caller's names fill the personal block, a save gives the headless host's
+// file, and a bad drop file is refused. Skipped where socat, telnet, python3 or tmux is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/text_codec.h"
+#include "support/run_kovra.h"
+#include "support/temp_dir.h"
+#include "hosts/door/door_call.h"
+#include "support/screen_rows.h"
+
+namespace kovra {
+namespace {
+
+using testing::DoorCall;
+using testing::IsCursorPhase;
+using testing::Rows;
+using testing::RunKovraArgs;
+using testing::RunKovraScript;
+using testing::TelnetDoor32;
+using testing::TempDir;
+
+constexpr char kClock[] = "1995-02-26T12:00:00";
+
+// The cells of a headless dump row that show text (not blanks, solid areas or drawn cells).
+std::vector<std::pair<size_t, char32_t>> TextCells(const std::u32string& row) {
+  std::vector<std::pair<size_t, char32_t>> cells;
+  for (size_t col = 0; col < row.size(); ++col) {
+    if (testing::IsDumpText(row[col])) cells.emplace_back(col, row[col]);
+  }
+  return cells;
+}
+
+bool RowShows(const std::vector<std::pair<size_t, char32_t>>& cells, const std::u32string& shown) {
+  for (const auto& [col, expected] : cells) {
+    const char32_t c = col < shown.size() ? shown[col] : U'?';
+    if (c != expected && !(IsCursorPhase(c) && IsCursorPhase(expected))) return false;
+  }
+  return true;
+}
+
+std::string Text(const Rows& rows) {
+  return testing::RowsText(rows);
+}
+
+// The first .APP file that appears in `dir` within `seconds` ("" for none).
+std::string SavedFile(const TempDir& dir, double seconds = 20) {
+  for (int i = 0; i < int(seconds * 10); ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().extension() == ".APP") return entry.path().filename().string();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+// The terminal shows the dump's rows of text in order, top to bottom on its own rows, as many of
+// them one after the other as fit: all of them when they fit, else a run filling every row.
+bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why) {
+  std::vector<std::vector<std::pair<size_t, char32_t>>> textRows;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    auto cells = TextCells(platform::decodeUtf8(line));
+    if (!cells.empty()) textRows.push_back(std::move(cells));
+  }
+  const size_t wanted = std::min(textRows.size(), screen.size());
+  size_t longest = 0;
+  for (size_t first = 0; first < textRows.size(); ++first) {
+    size_t run = 0, row = 0;
+    while (first + run < textRows.size() && row < screen.size()) {
+      if (RowShows(textRows[first + run], screen[row])) ++run;
+      ++row;
+    }
+    longest = std::max(longest, run);
+  }
+  why = std::to_string(longest) + " of " + std::to_string(wanted) + " text rows shown in order";
+  return !textRows.empty() && longest >= wanted;
+}
+
+class DoorRun : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!testing::DoorToolsAvailable()) GTEST_SKIP() << "socat, telnet, python3 or tmux missing";
+  }
+  void Call(const std::string& realName = "", const std::string& alias = "", int minutes = 30) {
+    door.emplace(dir, TelnetDoor32(realName, alias, minutes),
+                 std::vector<std::string>{"--mute", "--clock", kClock}, 80, GetParam());
+  }
+  testing::TmuxSession& terminal() { return door->terminal(); }
+
+  void ExpectScreen(const std::string& dump, const std::string& what) {
+    ASSERT_FALSE(dump.empty()) << "no headless dump of " << what;
+    std::string why;
+    const bool shown =
+        terminal().WaitFor([&](const Rows& screen) { return ShowsTextRows(dump, screen, why); });
+    EXPECT_TRUE(shown) << what << ": " << why << "; the terminal shows:\n"
+                       << Text(terminal().Screen()) << "the headless host:\n"
+                       << dump;
+  }
+
+  TempDir dir;
+  std::optional<DoorCall> door;
+};
+
+TEST_P(DoorRun, ScreensReadInCodePage437AsTheHeadlessHostShowsThem) {
+  const auto headless = RunKovraScript(
+      "text disclaimer.txt\n"
+      "key Space\ntext menu.txt\n"
+      "key Down Enter\ntype Zed\nkey Enter\ntext form.txt\n"
+      "key Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down\n"
+      "key Down Down Down Down Down Down Down Down Down Down\ntype Pascal\ntext low.txt\n"
+      "key Esc\nkey Up Right Right Enter\nkey Left Enter\ntext files.txt\n"
+      "key Esc\n",
+      {"--clock", kClock});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+
+  Call();
+  ExpectScreen(headless.file("disclaimer.txt"), "the disclaimer");
+  terminal().Keys({"Space"});
+  ExpectScreen(headless.file("menu.txt"), "the menu screen");
+  terminal().Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal().WaitForText("Handle:"));
+  terminal().Type("Zed\r");
+  ExpectScreen(headless.file("form.txt"), "the form with a field filled");
+  terminal().Keys(std::vector<std::string>(26, "Down"));  // to the last field of the left column
+  terminal().Type("Pascal");
+  // The view has followed the field being typed in.
+  ASSERT_TRUE(terminal().WaitForText("Other Lang.:Pascal")) << Text(terminal().Screen());
+  ExpectScreen(headless.file("low.txt"), "the form at a field low on the screen");
+  terminal().Keys({"Escape"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Up", "Right", "Right", "Enter"});  // Save, then Open beside it
+  terminal().Keys({"Left", "Enter"});
+  ExpectScreen(headless.file("files.txt"), "the file list");
+  terminal().Keys({"Escape"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Escape"});
+  EXPECT_EQ(door->Status(), 0);
+}
+
+TEST_P(DoorRun, ASaveOverTheDoorGivesTheSameFileAsTheHeadlessHost) {
+  const auto headless = RunKovraScript(
+      "key Space\nkey Down\nkey Enter\ntype Zed\nkey Enter\ntype Ann Lee\nkey Enter\nkey Esc\n"
+      "key Up Right Right\nkey Enter\nkey Esc\n",
+      {"--clock", kClock});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  const std::string expected = headless.file("02261200.APP");
+  ASSERT_FALSE(expected.empty());
+
+  // The names come from the drop file; typing them again changes nothing.
+  Call("Ann Lee", "Zed");
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal().WaitForText("Handle:Zed")) << Text(terminal().Screen());
+  ASSERT_TRUE(terminal().WaitForText("Real Name:Ann Lee"));
+  terminal().Keys({"Escape"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Up", "Right", "Right", "Enter"});
+  const std::string saved = SavedFile(dir);
+  ASSERT_FALSE(saved.empty()) << Text(terminal().Screen());
+  terminal().Keys({"Escape"});
+  ASSERT_EQ(door->Status(), 0);
+  EXPECT_EQ(saved.substr(0, 6), "022612");
+  EXPECT_EQ(dir.read(saved), expected);
+}
+
+TEST_P(DoorRun, TheCallersNamesAreNotSavedUnlessTheCallerSaves) {
+  Call("Ann Lee", "Zed");
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Escape"});
+  ASSERT_EQ(door->Status(), 0);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".APP") << entry.path();
+  }
+}
+
+TEST_P(DoorRun, ADroppedConnectionSavesWhatWasTypedAsSaveWould) {
+  const auto headless = RunKovraScript(
+      "key Space\nkey Down\nkey Enter\ntype Zed\nkey Enter\nkey Esc\n"
+      "key Up Right Right\nkey Enter\nkey Esc\n",
+      {"--clock", kClock});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  const std::string expected = headless.file("02261200.APP");
+  ASSERT_FALSE(expected.empty());
+
+  Call();
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal().WaitForText("Handle:"));
+  terminal().Type("Zed");  // still in the field when the line drops
+  ASSERT_TRUE(terminal().WaitForText("Handle:Zed"));
+  door->HangUp();
+  ASSERT_EQ(door->Status(), 1);
+  const std::string saved = SavedFile(dir, 1);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(dir.read(saved), expected);
+  EXPECT_NE(dir.read("door.err").find("hung up"), std::string::npos) << dir.read("door.err");
+}
+
+INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
+                         [](const auto& info) { return "Rows" + std::to_string(info.param); });
+
+// A DOOR.SYS of a local session with this many seconds left.
+std::string LocalDoorSys(int secondsLeft) {
+  std::string text = "COM0:\r\n0\r\n8\r\n1\r\n0\r\nY\r\nY\r\nY\r\nY\r\nAnn Lee\r\n";
+  for (int line = 11; line <= 17; ++line) text += "x\r\n";
+  text += std::to_string(secondsLeft) + "\r\n1\r\nGR\r\n24\r\n";
+  return text;
+}
+
+// The time left counts from the start; when it is up, the field being typed in is saved and
+// the caller sees the exit notice.
+TEST(DoorTime, WhenTheCallersTimeRunsOutTheInputIsSavedAndTheExitNoticeShows) {
+  if (!testing::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  dir.write("door.sys", LocalDoorSys(20));
+  dir.write("run.sh", "sh -c " +
+                          testing::ShellQuoted(testing::ShellQuoted(KOVRA_BINARY) +
+                                               " --door door.sys --charset utf8 --mute --clock " +
+                                               kClock + " 2>door.err") +
+                          "\necho $? > status\nexec sleep 600\n");
+  testing::TmuxSession terminal(dir.path(), "sh run.sh", 80, 25);
+  ASSERT_TRUE(terminal.WaitForText("Press a key to continue."));
+  terminal.Keys({"Space"});
+  ASSERT_TRUE(terminal.WaitForText("Navigation"));
+  terminal.Keys({"Down", "Enter"});
+  ASSERT_TRUE(terminal.WaitForText("Handle:"));
+  terminal.Type("Zed");
+  ASSERT_TRUE(terminal.WaitForText("All rights reserved by the author.", 40))
+      << Text(terminal.Screen());
+  EXPECT_EQ(testing::WaitForStatusFile(dir, 20), 0);
+  const std::string saved = SavedFile(dir, 1);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_NE(dir.read(saved).find("Zed"), std::string::npos);
+  EXPECT_NE(dir.read("door.err").find("time on the board ran out"), std::string::npos)
+      << dir.read("door.err");
+}
+
+struct BadDoor {
+  const char* what;
+  std::string dropFile;  // "" for none
+  std::string message;
+};
+
+// A descriptor that is not open here, nor in a program started from here.
+int ClosedDescriptor() {
+  int fd = 100;
+  while (fcntl(fd, F_GETFD) != -1) ++fd;
+  return fd;
+}
+
+TEST(DoorStart, ABadOrMissingDropFileIsAnErrorWithStatus2) {
+  const std::string closed = std::to_string(ClosedDescriptor());
+  const std::vector<BadDoor> table = {
+      {"missing", "", "No such file"},
+      {"malformed", "hello\r\n", "line 1"},
+      {"a socket handle that is not open",
+       "2\r\n" + closed + "\r\n0\r\nBBS\r\n1\r\nAnn\r\nZed\r\n20\r\n30\r\n1\r\n1\r\n",
+       "is not open"},
+      {"a socket handle that is no socket",
+       "2\r\n2\r\n0\r\nBBS\r\n1\r\nAnn\r\nZed\r\n20\r\n30\r\n1\r\n1\r\n", "2 is not a socket"},
+  };
+  for (const BadDoor& bad : table) {
+    SCOPED_TRACE(bad.what);
+    TempDir dir;
+    const std::filesystem::path drop = dir.path() / "door32.sys";
+    if (!bad.dropFile.empty()) dir.write("door32.sys", bad.dropFile);
+    const auto run = RunKovraArgs({"--door", drop.string(), "--mute"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("bad drop file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace kovra
