@@ -34,6 +34,7 @@ class Machine {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
+  const Keyboard& keyboard() const { return keyboard_; }
   Mouse& mouse() { return mouse_; }
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }

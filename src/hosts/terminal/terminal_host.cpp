@@ -84,14 +84,14 @@ int64_t TerminalHost::realMicros() const {
 // must wait for real time, or a picture is due.
 void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
   handleSignals();
-  if (pace_.inputLookDue(realMicros())) {
+  if (pacing_.inputLookDue(realMicros())) {
     readInput(machine);
   } else {
     feedKeys(machine);
   }
-  keepPace(machine);
+  pacing_.keepPace(machine, *this);
   if (!roomFor(machine.screen())) waitForRoom(machine);
-  presentIfDue(machine);
+  pacing_.presentIfDue(machine, *this);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
   if (cutOffPending()) {
     hangUpThrown_ = true;
@@ -105,7 +105,7 @@ void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
 }
 
 void TerminalHost::tone(const ToneEvent& event) {
-  soundSinceWait_ = true;
+  pacing_.noteSound();
   audio_.play(event, lastSyncSeconds_);
 }
 
@@ -127,7 +127,7 @@ void TerminalHost::handleSignals() {
     size_ = session_.size();
     tooSmallShown_ = false;
     picture_.invalidate();
-    lastPresentMicros_ = -kFrameMicros;
+    pacing_.presentSoon();
   }
   if (signals.end) cutOff(HangUpBySignal(signals.end));
 }
@@ -157,7 +157,7 @@ void TerminalHost::readInput(Machine& machine) {
   input_.feed(*bytes, now);
   input_.expire(now);
   for (const TerminalEvent& event : input_.take()) {
-    inputArrived_ = inputUnanswered_ = true;
+    pacing_.noteInput();
     deliver(machine, event);
   }
   feedKeys(machine);
@@ -209,43 +209,14 @@ void TerminalHost::feedMouse(Machine& machine) {
 
 // --- time ----------------------------------------------------------------------------------
 
-// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
-// (reading input, showing pictures as their moments come) until real time has caught up, or
-// until input comes, which the program then takes at once.
-void TerminalHost::keepPace(Machine& machine) {
-  Clock& clock = machine.clock();
-  if (picture_.pending(machine.screen())) pace_.noteDrawing(clock);
-  if (!pace_.mustWait(clock, realMicros(), activity(machine))) return;
-  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
-  int64_t lead;
-  while (!cutOffPending() && !inputArrived_ && (lead = pace_.lead(clock, realMicros())) >= 1000) {
-    const int64_t frameLead = pace_.frameLead(clock, lead);
-    const bool due = RealTimePace::frameDue(frameLead);
-    if (due) presentIfDue(machine);
-    const int64_t now = realMicros();
-    int64_t waitMicros = lead;
-    // While output waits, the wait ends when the terminal takes more, not at the next frame.
-    if (picture_.pending(machine.screen()) && !session_.outputWaiting()) {
-      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + kFrameMicros - now
-                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
-    }
-    if (const auto deadline = input_.deadline()) waitMicros = std::min(waitMicros, *deadline - now);
-    session_.wait(std::max<int64_t>(1000, waitMicros));
-    handleSignals();
-    readInput(machine);
-  }
-  pace_.lookedForInput(realMicros());
+void TerminalHost::waitForInput(Machine& machine, int64_t micros) {
+  session_.wait(micros);
+  handleSignals();
+  readInput(machine);
 }
 
-RealTimePace::Activity TerminalHost::activity(Machine& machine) const {
-  if (inputUnanswered_ || !keys_.empty() || !machine.keyboard().empty() || !mouseMoves_.empty() ||
-      !mouseSeen_) {
-    return RealTimePace::Activity::Answering;
-  }
-  if (soundSinceWait_ || picture_.pending(machine.screen())) {
-    return RealTimePace::Activity::Showing;
-  }
-  return RealTimePace::Activity::Quiet;
+bool TerminalHost::inputWaiting(const Machine& machine) const {
+  return !keys_.empty() || !machine.keyboard().empty() || !mouseMoves_.empty() || !mouseSeen_;
 }
 
 // --- picture -------------------------------------------------------------------------------
@@ -265,7 +236,7 @@ void TerminalHost::waitForRoom(Machine& machine) {
     handleSignals();
   }
   picture_.invalidate();
-  lastPresentMicros_ = -kFrameMicros;
+  pacing_.presentSoon();
 }
 
 void TerminalHost::showTooSmall(const Screen& screen) {
@@ -294,12 +265,14 @@ bool TerminalHost::outputCaughtUp() {
   return false;
 }
 
-// A picture at most once a frame, but the answer to input at once.
-void TerminalHost::presentIfDue(Machine& machine) {
-  if (session_.outputWaiting() && !outputCaughtUp()) return;
-  if (!picture_.pending(machine.screen())) return;
-  if (!inputUnanswered_ && realMicros() - lastPresentMicros_ < kFrameMicros) return;
-  drawPicture(machine);
+// A picture waits while the terminal has not taken the last one.
+bool TerminalHost::frameWanted(Machine& machine) {
+  if (session_.outputWaiting() && !outputCaughtUp()) return false;
+  return picture_.pending(machine.screen());
+}
+
+bool TerminalHost::showFrame(Machine& machine) {
+  return drawPicture(machine);
 }
 
 void TerminalHost::present(Machine& machine) {
@@ -307,21 +280,20 @@ void TerminalHost::present(Machine& machine) {
   drawPicture(machine);
 }
 
-void TerminalHost::drawPicture(Machine& machine) {
-  if (hungUp_ || !outputCaughtUp()) return;
+// True when the picture changed what the terminal shows.
+bool TerminalHost::drawPicture(Machine& machine) {
+  if (hungUp_ || !outputCaughtUp()) return false;
   if (!roomFor(machine.screen())) {
     showTooSmall(machine.screen());
-    return;
+    return false;
   }
-  lastPresentMicros_ = realMicros();
   const int rows = size_              ? size_->rows
                    : assumedRows_ > 0 ? assumedRows_
                                       : TerminalPicture::kAllRows;
   const std::string bytes = picture_.draw(machine.screen(), rows);
-  pace_.noteShown();
-  if (bytes.empty()) return;
-  inputUnanswered_ = false;
+  if (bytes.empty()) return false;
   if (!session_.write(bytes)) lostTerminal();
+  return true;
 }
 
 }  // namespace kovra::platform

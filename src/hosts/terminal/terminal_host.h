@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "machine/host.h"
-#include "hosts/common/real_time_pace.h"
+#include "hosts/common/pacing_loop.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/terminal/terminal_input.h"
 #include "hosts/terminal/terminal_picture.h"
@@ -39,7 +39,7 @@ struct TerminalOptions {
   int64_t timeLimitMicros = 0;
 };
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, private PacedHost {
  public:
   // At most this many pictures a second: more would only fill a slow line.
   static constexpr int64_t kFrameMicros = 1'000'000 / 30;
@@ -72,17 +72,22 @@ class TerminalHost : public Host {
   static TerminalSize neededFor(const Screen& screen);
 
  private:
-  int64_t realMicros() const;
+  // What the pacing loop asks of the terminal.
+  int64_t realMicros() const override;
+  bool frameWanted(Machine& machine) override;
+  bool showFrame(Machine& machine) override;
+  void waitForInput(Machine& machine, int64_t micros) override;
+  bool inputWaiting(const Machine& machine) const override;
+  bool mustStop() const override { return cutOffPending(); }
+  std::optional<int64_t> inputDeadline() const override { return input_.deadline(); }
+
   void handleSignals();
   void checkTimeLeft();
   void readInput(Machine& machine);
   void deliver(Machine& machine, const TerminalEvent& event);
   void feedKeys(Machine& machine);
   void feedMouse(Machine& machine);
-  void keepPace(Machine& machine);
-  RealTimePace::Activity activity(Machine& machine) const;
-  void presentIfDue(Machine& machine);
-  void drawPicture(Machine& machine);
+  bool drawPicture(Machine& machine);
   bool roomFor(const Screen& screen) const;
   void waitForRoom(Machine& machine);
   void showTooSmall(const Screen& screen);
@@ -106,8 +111,7 @@ class TerminalHost : public Host {
   bool stderrOnPicture_ = false;  // standard error is where the picture is drawn
 
   std::optional<TerminalSize> size_;
-  int64_t lastPresentMicros_ = -1'000'000;
-  RealTimePace pace_;
+  PacingLoop pacing_{{kFrameMicros}};
   int64_t stallMicros_;
   SessionRecorder* recorder_;
   int64_t timeLimitMicros_;
@@ -115,9 +119,6 @@ class TerminalHost : public Host {
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
   bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
-  bool inputArrived_ = false;     // input came during the present wait
-  bool inputUnanswered_ = false;  // input came and no picture has been written since
-  bool soundSinceWait_ = false;   // a tone was scheduled since the host last slept
 
   std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
   std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver

@@ -65,7 +65,7 @@ EM_JS(int, kovra_restart_requested, (), {
 });
 // clang-format on
 
-int64_t realMicros() {
+int64_t nowMicros() {
   return int64_t(emscripten_get_now() * 1000.0);
 }
 
@@ -222,68 +222,32 @@ void WebHost::updatePointer(Machine& machine) {
 
 // --- time ----------------------------------------------------------------------------------
 
+// Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
+// shown meanwhile, and input ends the wait so that the program answers it at once.
 void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
   deliverInput(machine);
-  if (frameWanted(machine)) {
-    showingSinceSleep_ = true;
-    pace_.noteDrawing(machine.clock());
-  }
-  keepPace(machine);
+  pacing_.keepPace(machine, *this);
   updatePointer(machine);
-  presentIfDue(machine);
+  pacing_.presentIfDue(machine, *this);
 }
 
-// Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
-// shown meanwhile, and input ends the wait so that the program answers it at once. While the
-// program shows or sounds nothing it may run further ahead before it waits (the quiet lead), so
-// a screen that waits for a key wakes the page ten times a second instead of fifty, and once a
-// second when it has waited a while.
-void WebHost::keepPace(Machine& machine) {
-  Clock& clock = machine.clock();
-  const auto activity =
-      showingSinceSleep_ ? RealTimePace::Activity::Showing : RealTimePace::Activity::Quiet;
-  const int64_t leadAtSync = leadNow(clock);
-  if (showingSinceSleep_) lastShowingMicros_ = realAtSyncMicros_;
-  if (leadAtSync < RealTimePace::leadLimit(activity)) return;
-  if (activity == RealTimePace::Activity::Quiet && restDue()) {
-    kovra_sleep(int(kRestMicros / 1000));
-  }
-  int64_t lead;
-  while ((lead = leadNow(clock)) >= 1000 && !inputWaiting()) {
-    presentIfDue(machine);
-    int64_t waitMicros = lead;
-    if (frameWanted(machine)) {
-      const int64_t untilFrame =
-          std::max(lastPresentMicros_ + frameMicros_ - realMicros(),
-                   pace_.frameLead(clock, lead) - RealTimePace::kMaxLeadMicros + 1);
-      waitMicros = std::min(waitMicros, untilFrame);
-    }
-    kovra_sleep(int(std::max<int64_t>(1, waitMicros / 1000)));
-  }
-  showingSinceSleep_ = false;
+int64_t WebHost::realMicros() const {
+  return nowMicros();
+}
+
+void WebHost::waitForInput(Machine& machine, int64_t micros) {
+  kovra_sleep(int(std::max<int64_t>(1, micros / 1000)));
+  if (!inputQueued()) return;
+  pacing_.noteInput();
   deliverInput(machine);
 }
 
-// Each time the browser wakes the page costs it far more than the program's polls do, so a
-// program that has shown and sounded nothing for a while (waiting for a key on the menu, say)
-// rests instead: a sleep past the quiet lead that leaves emulated time behind real time, not
-// ahead of it. Input ends the rest, the clock is moved up to real time and the program answers
-// at once; only its own timed changes, such as the heart monitor after a minute, come up to a
-// rest late.
-bool WebHost::restDue() const {
-  return !inputWaiting() && realMicros() - lastShowingMicros_ >= kRestAfterMicros;
-}
-
-// How far emulated time is ahead of real time; notes the real time for the tones to come.
-int64_t WebHost::leadNow(Clock& clock) {
-  realAtSyncMicros_ = realMicros();
-  const int64_t lead = pace_.lead(clock, realAtSyncMicros_);
-  realElapsedAtSync_ = clock.elapsedMicros() - lead;
-  return lead;
-}
-
-bool WebHost::inputWaiting() const {
+bool WebHost::inputQueued() const {
   return !keys_.empty() || mouseMoved_;
+}
+
+bool WebHost::inputWaiting(const Machine& machine) const {
+  return inputQueued() || !machine.keyboard().empty();
 }
 
 void WebHost::awaitRestart() {
@@ -293,25 +257,18 @@ void WebHost::awaitRestart() {
 
 // --- picture -------------------------------------------------------------------------------
 
-bool WebHost::frameWanted(const Machine& machine) const {
+bool WebHost::frameWanted(Machine& machine) {
   const Screen& screen = machine.screen();
   return !screen.dirty().empty() || shownMode_ != screen.modeVersion() ||
          shownPaletteVersion_ != screen.paletteVersion();
 }
 
-// A frame shows when real time has nearly reached the moment it was drawn, at most once a
-// display refresh.
-void WebHost::presentIfDue(Machine& machine) {
-  if (!frameWanted(machine) || realMicros() - lastPresentMicros_ < frameMicros_) return;
-  Clock& clock = machine.clock();
-  if (!RealTimePace::frameDue(pace_.frameLead(clock, leadNow(clock)))) return;
-  present(machine);
-}
-
 void WebHost::present(Machine& machine) {
   updatePointer(machine);  // the program's last word on it too, when it ends
-  lastPresentMicros_ = realMicros();
-  pace_.noteShown();
+  pacing_.present(machine, *this);
+}
+
+bool WebHost::showFrame(Machine& machine) {
   Screen& screen = machine.screen();
   const ModeGeometry& g = screen.geometry();
   bool everything = shownMode_ != screen.modeVersion();
@@ -330,7 +287,7 @@ void WebHost::present(Machine& machine) {
   rect.y0 = std::max(rect.y0, 0);
   rect.x1 = std::min(rect.x1, g.width - 1);
   rect.y1 = std::min(rect.y1, g.height - 1);
-  if (rect.empty()) return;
+  if (rect.empty()) return false;
   rgba_.resize(size_t(g.width) * size_t(g.height));
   const uint8_t* pixels = screen.pixels();
   for (int y = rect.y0; y <= rect.y1; ++y) {
@@ -339,15 +296,17 @@ void WebHost::present(Machine& machine) {
   }
   kovra_show_picture(rgba_.data(), g.width, g.height, rect.x0, rect.y0, rect.x1 - rect.x0 + 1,
                      rect.y1 - rect.y0 + 1);
+  return true;
 }
 
 // --- sound ---------------------------------------------------------------------------------
 
 // The page's player starts each tone when real time reaches the emulated time it is for.
 void WebHost::tone(const ToneEvent& event) {
-  showingSinceSleep_ = true;
-  const int64_t now = realMicros();
-  const double realSeconds = double(realElapsedAtSync_ + now - realAtSyncMicros_) / 1e6;
+  pacing_.noteSound();
+  const int64_t now = nowMicros();
+  const double realSeconds =
+      double(pacing_.realElapsedAtLookMicros() + now - pacing_.realAtLookMicros()) / 1e6;
   kovra_play_tone(event.frequency, event.duration, std::max(0.0, event.start - realSeconds));
 }
 

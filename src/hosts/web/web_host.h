@@ -12,14 +12,14 @@
 
 #include "machine/host.h"
 #include "hosts/common/button_latch.h"
-#include "hosts/common/real_time_pace.h"
+#include "hosts/common/pacing_loop.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
 #include "machine/screen.h"
 
 namespace kovra::platform {
 
-class WebHost : public Host {
+class WebHost : public Host, private PacedHost {
  public:
   // Listens to the page's keyboard and the canvas's mouse until destroyed.
   WebHost();
@@ -45,25 +45,21 @@ class WebHost : public Host {
  private:
   uint8_t heldBits() const;
   void deliverInput(Machine& machine);
-  void keepPace(Machine& machine);
-  bool restDue() const;
-  int64_t leadNow(Clock& clock);
-  bool inputWaiting() const;
-  bool frameWanted(const Machine& machine) const;
-  void presentIfDue(Machine& machine);
+  bool inputQueued() const;
+  // What the pacing loop asks of the page.
+  int64_t realMicros() const override;
+  bool frameWanted(Machine& machine) override;
+  bool showFrame(Machine& machine) override;
+  void waitForInput(Machine& machine, int64_t micros) override;
+  bool inputWaiting(const Machine& machine) const override;
   void updatePointer(Machine& machine);
 
-  // After this long with nothing shown or sounded, the page sleeps a rest at a time.
-  static constexpr int64_t kRestAfterMicros = 1'000'000;
-  static constexpr int64_t kRestMicros = 1'000'000;
-
-  RealTimePace pace_;
-  bool showingSinceSleep_ = false;  // drew or sounded something since the host last slept
-  int64_t lastShowingMicros_ = 0;   // real time of the last sync that followed either
-  int64_t frameMicros_ = 1'000'000 / 60;
-  int64_t lastPresentMicros_ = -1'000'000;
-  int64_t realAtSyncMicros_ = 0;   // real time when the host last compared the clocks
-  int64_t realElapsedAtSync_ = 0;  // the same, as emulated time since the machine started
+  // Each time the browser wakes the page costs it far more than the program's polls do, so after
+  // a second with nothing shown or sounded (waiting for a key on the menu, say) the page sleeps
+  // a second at a time.
+  PacingLoop pacing_{{.frameMicros = 1'000'000 / 60,
+                      .restAfterMicros = 1'000'000,
+                      .restMicros = 1'000'000}};
 
   std::deque<KeyPress> keys_;  // arrived since the last sync, in order
   bool leftShift_ = false, rightShift_ = false, ctrl_ = false, alt_ = false;

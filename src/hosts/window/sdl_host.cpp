@@ -177,7 +177,7 @@ SdlHost::SdlHost(const WindowOptions& options) : recorder_(options.recorder) {
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
       mode.refresh_rate > 0) {
-    frameMicros_ = 1'000'000 / mode.refresh_rate;
+    pacing_.setFrameMicros(1'000'000 / mode.refresh_rate);
   }
   SDL_StartTextInput();
   displayFd_ = displayConnectionFd(window_);
@@ -197,10 +197,10 @@ int64_t SdlHost::realMicros() const {
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
 // must wait for real time, or a frame is due.
 void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
-  if (pace_.inputLookDue(realMicros())) pumpEvents(machine);
-  keepPace(machine);
+  if (pacing_.inputLookDue(realMicros())) pumpEvents(machine);
+  pacing_.keepPace(machine, *this);
   updateCursor(machine);
-  presentIfDue(machine);
+  pacing_.presentIfDue(machine, *this);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
   if (endSignals_.noted() && !hangUpThrown_) {
     hangUpThrown_ = true;
@@ -239,14 +239,14 @@ void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
       }
       break;
     case SDL_KEYDOWN:
-      inputArrived_ = inputUnanswered_ = true;
+      noteInput();
       onKeyDown(event.key, machine);
       break;
     case SDL_KEYUP:
       machine.keyboard().setHeld(heldBitsOf(event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      inputArrived_ = inputUnanswered_ = true;
+      noteInput();
       onTextInput(event.text.text, machine);
       break;
     case SDL_MOUSEMOTION:
@@ -321,7 +321,8 @@ void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   if (area.w <= 0 || area.h <= 0) return;
   const int x = int(std::floor(double(windowX - area.x) * g.width / area.w));
   const int y = int(std::floor(double(windowY - area.y) * g.height / area.h));
-  inputArrived_ = inputUnanswered_ = mouseUnread_ = true;
+  noteInput();
+  mouseUnread_ = true;
   setMouse(machine,
            {buttons_.buttons(), std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)});
 }
@@ -349,35 +350,17 @@ void SdlHost::toggleFullscreen() {
 
 // --- time ----------------------------------------------------------------------------------
 
-// Never slower than real time: a lagging emulated clock is moved up; one that runs ahead waits
-// (handling events, showing frames as their moments come) until real time has caught up, or
-// until input comes, which the program then takes at once.
-void SdlHost::keepPace(Machine& machine) {
-  Clock& clock = machine.clock();
-  if (frameWanted(machine)) pace_.noteDrawing(clock);
-  activity_ = activity(machine);
-  if (!pace_.mustWait(clock, realMicros(), activity_)) return;
-  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
-  int64_t lead;
-  while (!closeRequested_ && !endSignals_.noted() && !inputArrived_ &&
-         (lead = pace_.lead(clock, realMicros())) >= 1000) {
-    // Once a burst, when the moment of what it drew has come: the bursts pace the frames.
-    const int64_t frameLead = pace_.frameLead(clock, lead);
-    const bool due = RealTimePace::frameDue(frameLead);
-    if (due && frameWanted(machine)) present(machine);
-    int64_t waitMicros = lead;
-    if (!due && frameWanted(machine)) {
-      waitMicros = std::min(waitMicros, frameLead - RealTimePace::kMaxLeadMicros + 1000);
-    }
-    waitForEvents(machine, int(std::max<int64_t>(1, waitMicros / 1000)));
-  }
-  pace_.lookedForInput(realMicros());
+void SdlHost::noteInput() {
+  inputArrived_ = true;
+  pacing_.noteInput();
 }
 
 // Sleeps until the display has something for the window or the time has passed. An X11
 // connection is watched directly: SDL's own wait looks through its queues and the connection
 // several times on every wake, which costs more than all the rest of a waiting frame.
-void SdlHost::waitForEvents(Machine& machine, int millis) {
+void SdlHost::waitForInput(Machine& machine, int64_t micros) {
+  const int millis = int(std::max<int64_t>(1, micros / 1000));
+  inputArrived_ = false;
   if (displayFd_ < 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millis)) {
@@ -394,51 +377,39 @@ void SdlHost::waitForEvents(Machine& machine, int millis) {
   if (poll(&connection, 1, millis) != 0) pumpEvents(machine);
 }
 
-RealTimePace::Activity SdlHost::activity(Machine& machine) const {
-  if (inputUnanswered_ || mouseUnread_ || !machine.keyboard().empty()) {
-    return RealTimePace::Activity::Answering;
-  }
-  if (soundSinceWait_ || frameWanted(machine)) return RealTimePace::Activity::Showing;
-  return RealTimePace::Activity::Quiet;
+bool SdlHost::inputWaiting(const Machine& machine) const {
+  return mouseUnread_ || !machine.keyboard().empty();
+}
+
+bool SdlHost::mustStop() const {
+  return closeRequested_ || endSignals_.noted();
 }
 
 // --- picture -------------------------------------------------------------------------------
 
-bool SdlHost::frameWanted(const Machine& machine) const {
+bool SdlHost::frameWanted(Machine& machine) {
   return picture_.pending(machine.screen());
 }
 
-// A frame at most once a display frame, but the answer to input at once. A program that keeps
-// ahead of real time shows its frames from the waits between its bursts instead.
-void SdlHost::presentIfDue(Machine& machine) {
-  if (!frameWanted(machine)) return;
-  if (!inputUnanswered_) {
-    if (realMicros() - lastPresentMicros_ < frameMicros_) return;
-    if (activity_ == RealTimePace::Activity::Showing &&
-        pace_.lead(machine.clock(), realMicros()) > 0) {
-      return;
-    }
-  }
-  present(machine);
+void SdlHost::present(Machine& machine) {
+  pacing_.present(machine, *this);
 }
 
 // Shows only the window rectangles that look different; a frame that looks as the last one did
 // is not shown at all.
-void SdlHost::present(Machine& machine) {
-  lastPresentMicros_ = realMicros();
+bool SdlHost::showFrame(Machine& machine) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   const auto update = picture_.draw(machine.screen(), surface);
-  pace_.noteShown();
-  if (!update) return;
-  inputUnanswered_ = false;
+  if (!update) return false;
   if (update->everything) {
     SDL_UpdateWindowSurface(window_);
-    return;
+    return true;
   }
   std::vector<SDL_Rect> rects;
   rects.reserve(update->rects.size());
   for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  return true;
 }
 
 void SdlHost::notice(const std::string& text) {
@@ -449,7 +420,7 @@ void SdlHost::notice(const std::string& text) {
 // --- sound ---------------------------------------------------------------------------------
 
 void SdlHost::tone(const ToneEvent& event) {
-  soundSinceWait_ = true;
+  pacing_.noteSound();
   audio_.play(event, lastSyncSeconds_);
 }
 

@@ -10,7 +10,7 @@
 #include "machine/host.h"
 #include "hosts/common/button_latch.h"
 #include "hosts/common/end_signals.h"
-#include "hosts/common/real_time_pace.h"
+#include "hosts/common/pacing_loop.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_picture.h"
 #include "machine/keyboard.h"
@@ -35,7 +35,7 @@ struct NoDisplay : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlHost : public Host {
+class SdlHost : public Host, private PacedHost {
  public:
   static constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
 
@@ -52,7 +52,14 @@ class SdlHost : public Host {
   void notice(const std::string& text) override;
 
  private:
-  int64_t realMicros() const;
+  // What the pacing loop asks of the window.
+  int64_t realMicros() const override;
+  bool frameWanted(Machine& machine) override;
+  bool showFrame(Machine& machine) override;
+  void waitForInput(Machine& machine, int64_t micros) override;
+  bool inputWaiting(const Machine& machine) const override;
+  bool mustStop() const override;
+
   void pumpEvents(Machine& machine);
   void handleEvent(const SDL_Event& event, Machine& machine);
   void onKeyDown(const SDL_KeyboardEvent& key, Machine& machine);
@@ -60,11 +67,7 @@ class SdlHost : public Host {
   void onMouse(int windowX, int windowY, Machine& machine);
   void pressKey(Machine& machine, const KeyPress& press);
   void setMouse(Machine& machine, const MouseState& state);
-  void keepPace(Machine& machine);
-  void waitForEvents(Machine& machine, int millis);
-  RealTimePace::Activity activity(Machine& machine) const;
-  bool frameWanted(const Machine& machine) const;
-  void presentIfDue(Machine& machine);
+  void noteInput();
   void updateCursor(Machine& machine);
   void toggleFullscreen();
 
@@ -73,9 +76,7 @@ class SdlHost : public Host {
   SessionRecorder* recorder_ = nullptr;
   WindowPicture picture_;
 
-  int64_t frameMicros_ = 1'000'000 / 60;
-  int64_t lastPresentMicros_ = -1'000'000;
-  RealTimePace pace_;
+  PacingLoop pacing_;
 
   bool closeRequested_ = false, closeThrown_ = false;
   EndSignals endSignals_;  // a hang-up or termination saves unsaved input, closing does not
@@ -84,11 +85,8 @@ class SdlHost : public Host {
   uint8_t textHeld_ = 0;       // Shift/Ctrl/Alt of the last key-down, for the text it types
   ButtonLatch buttons_;        // a quick click stays down until the program has seen it
   std::optional<bool> cursorShown_;
-  bool inputArrived_ = false;     // input came during the present wait
-  bool inputUnanswered_ = false;  // input came and no frame has been shown since
-  bool mouseUnread_ = false;      // the mouse moved or clicked and the program has not read it
-  bool soundSinceWait_ = false;   // a tone was scheduled since the host last slept
-  RealTimePace::Activity activity_ = RealTimePace::Activity::Showing;  // at the last poll
+  bool inputArrived_ = false;  // input came since the last wait began
+  bool mouseUnread_ = false;   // the mouse moved or clicked and the program has not read it
 
   SpeakerAudio audio_;
   double lastSyncSeconds_ = 0;

@@ -1,0 +1,77 @@
+#include "hosts/common/pacing_loop.h"
+
+#include <algorithm>
+
+#include "machine/machine.h"
+
+namespace kovra::platform {
+
+void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
+  Clock& clock = machine.clock();
+  const bool wanted = host.frameWanted(machine);
+  if (wanted) pace_.noteDrawing(clock);
+  const RealTimePace::Activity activity = activityOf(machine, host, wanted);
+  const int64_t leadAtPoll = leadNow(machine, host);
+  if (activity != RealTimePace::Activity::Quiet) lastShowingMicros_ = realAtLook_;
+  if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
+  inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
+  if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
+    host.waitForInput(machine, options_.restMicros);
+  }
+  int64_t lead;
+  while (!host.mustStop() && !inputArrived_ && (lead = leadNow(machine, host)) >= 1000) {
+    // Once a burst, when the moment of what it drew has come: the bursts pace the frames.
+    const int64_t frameLead = pace_.frameLead(clock, lead);
+    const bool due = RealTimePace::frameDue(frameLead);
+    if (due) presentIfDue(machine, host);
+    const int64_t now = host.realMicros();
+    int64_t waitMicros = lead;
+    if (host.frameWanted(machine)) {
+      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + options_.frameMicros - now
+                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
+    }
+    if (const auto deadline = host.inputDeadline()) {
+      waitMicros = std::min(waitMicros, *deadline - now);
+    }
+    host.waitForInput(machine, std::max<int64_t>(1000, waitMicros));
+  }
+  pace_.lookedForInput(host.realMicros());
+}
+
+void PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
+  if (!host.frameWanted(machine)) return;
+  if (!inputUnanswered_) {
+    if (host.realMicros() - lastPresentMicros_ < options_.frameMicros) return;
+    const int64_t lead = leadNow(machine, host);
+    if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return;
+  }
+  present(machine, host);
+}
+
+void PacingLoop::present(Machine& machine, PacedHost& host) {
+  lastPresentMicros_ = host.realMicros();
+  const bool changed = host.showFrame(machine);
+  pace_.noteShown();
+  if (changed) inputUnanswered_ = false;
+}
+
+RealTimePace::Activity PacingLoop::activityOf(Machine& machine, PacedHost& host,
+                                              bool frameWanted) const {
+  if (inputUnanswered_ || host.inputWaiting(machine)) return RealTimePace::Activity::Answering;
+  if (soundSinceWait_ || frameWanted) return RealTimePace::Activity::Showing;
+  return RealTimePace::Activity::Quiet;
+}
+
+int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {
+  realAtLook_ = host.realMicros();
+  const int64_t lead = pace_.lead(machine.clock(), realAtLook_);
+  realElapsedAtLook_ = machine.clock().elapsedMicros() - lead;
+  return lead;
+}
+
+bool PacingLoop::restDue(const Machine& machine, PacedHost& host) const {
+  return options_.restAfterMicros > 0 && !host.inputWaiting(machine) &&
+         realAtLook_ - lastShowingMicros_ >= options_.restAfterMicros;
+}
+
+}  // namespace kovra::platform
