@@ -2,7 +2,8 @@
 # any static web server. Included by the top-level CMakeLists.txt in an emscripten build.
 set(KOVRA_SITE ${CMAKE_BINARY_DIR}/site)
 
-add_library(kovra_host_web STATIC src/hosts/web/web_host.cpp src/hosts/web/web_keys.cpp
+add_library(kovra_host_web STATIC src/hosts/page_choice.cpp src/hosts/web/web_host.cpp
+            src/hosts/web/web_keys.cpp
             src/hosts/common/pc_keys.cpp src/hosts/common/pacing_loop.cpp)
 target_link_libraries(kovra_host_web PUBLIC kovra_machine)
 

@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "machine/clock.h"
-#include "hosts/web/web_host.h"
+#include "hosts/host_choice.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -42,17 +43,17 @@ std::optional<CivilTime> clockFromAddress() {
 }
 
 void runOnce(const std::optional<CivilTime>& clock) {
-  WebHost host;
+  const std::unique_ptr<Host> host = choosePageHost();
   MachineOptions options;
   options.start = clock ? *clock : localTimeNow();
   options.directory = kFilesDirectory;
-  Machine machine(host, options);
+  Machine machine(*host, options);
   try {
     kovra::RunKovra(machine);
   } catch (const HostClosed&) {
     // The page never closes the run; nothing to do.
   }
-  host.present(machine);
+  host->present(machine);
 }
 
 }  // namespace
@@ -61,6 +62,6 @@ int main() {
   const std::optional<CivilTime> clock = clockFromAddress();
   for (;;) {
     runOnce(clock);
-    WebHost::awaitRestart();
+    awaitPageRestart();
   }
 }

@@ -35,12 +35,19 @@ const std::vector<Layer> kLayers = {
     {"shell", 5},           // start-up, command loop, exit, main
 };
 
+bool Inside(const std::string& folder, const std::string& layer) {
+  return folder == layer || folder.starts_with(layer + "/");
+}
+
+// The hosts stand beside the program, not under it: only the hosts include them, and the shell
+// through the one header that chooses the host.
+constexpr char kHostChoice[] = "hosts/host_choice.h";
+
 int RankOf(const std::string& folder) {
   int rank = kSubsystemRank;
   size_t matched = 0;
   for (const Layer& layer : kLayers) {
-    const bool inside = folder == layer.folder || folder.starts_with(layer.folder + "/");
-    if (inside && layer.folder.size() > matched) {
+    if (Inside(folder, layer.folder) && layer.folder.size() > matched) {
       rank = layer.rank;
       matched = layer.folder.size();
     }
@@ -126,7 +133,11 @@ std::vector<std::string> LayeringFaults(const fs::path& root) {
     const std::string from = Folder(include.file), to = Folder(include.target);
     if (from == to) continue;
     graph[from].insert(to);
-    if (RankOf(to) > RankOf(from)) faults.push_back(include.file + " includes " + include.target);
+    const bool besideTheProgram =
+        Inside(to, "hosts") && !Inside(from, "hosts") &&
+        !(Inside(from, "shell") && include.target == kHostChoice);
+    if (RankOf(to) > RankOf(from) || besideTheProgram)
+      faults.push_back(include.file + " includes " + include.target);
   }
   if (std::string loop = FindLoop(graph); !loop.empty()) faults.push_back("loop: " + loop);
   return faults;
@@ -173,6 +184,14 @@ TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
        {{"hosts/window/sdl.h", ""},
         {"machine/machine.cpp", "#include \"hosts/window/sdl.h\"\n"}},
        {"machine/machine.cpp includes hosts/window/sdl.h"}},
+      {"a subsystem or the shell reaching into a host",
+       {{"hosts/host_choice.h", ""},
+        {"hosts/window/sdl_host.h", ""},
+        {"shell/main.cpp", "#include \"hosts/host_choice.h\"\n"},
+        {"shell/web_main.cpp", "#include \"hosts/window/sdl_host.h\"\n"},
+        {"files/save.cpp", "#include \"hosts/host_choice.h\"\n"}},
+       {"files/save.cpp includes hosts/host_choice.h",
+        "shell/web_main.cpp includes hosts/window/sdl_host.h"}},
       {"a new host reaching into a subsystem",
        {{"files/save.h", ""}, {"hosts/phone/door.cpp", "#include \"files/save.h\"\n"}},
        {"hosts/phone/door.cpp includes files/save.h"}},

@@ -1,6 +1,5 @@
 #include "hosts/terminal/terminal_host.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,16 +17,6 @@ namespace {
 
 constexpr size_t kMaxWaitingMoves = 256;
 
-// SDL's audio alone, with no signal handlers of its own (the session has them). Said before the
-// terminal is taken over, the missing device's line stays readable on the main screen.
-bool startAudio(SpeakerAudio& audio, bool mute) {
-  if (mute) return false;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (audio.open()) return true;
-  logNotice(stderr, kNoSoundDevice);
-  return false;
-}
-
 // The Linux console and its like print an operating-system command instead of taking it.
 bool takesTitles(const char* term) {
   const std::string_view name = term ? term : "";
@@ -41,16 +30,18 @@ bool sameFile(int a, int b) {
 }
 
 // The input is checked first: with standard input closed, the audio device would take its
-// descriptor number and be read as the keyboard.
-bool checkInputThenStartAudio(SpeakerAudio& audio, const TerminalOptions& options) {
+// descriptor number and be read as the keyboard. Said before the terminal is taken over, a
+// missing device's line stays readable on the main screen.
+std::unique_ptr<SoundOut> checkInputThenOpenSound(const TerminalOptions& options) {
   TerminalSession::requireInput(options.inFd);
-  return startAudio(audio, options.mute);
+  if (options.mute || !options.openSound) return nullptr;
+  return options.openSound();
 }
 
 }  // namespace
 
 TerminalHost::TerminalHost(const TerminalOptions& options)
-    : sdlStarted_(checkInputThenStartAudio(audio_, options)),
+    : audio_(checkInputThenOpenSound(options)),
       session_(options.inFd, options.outFd, options.mouse, options.telnet),
       picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))), options.charset),
       input_(options.charset == Charset::Cp437),
@@ -66,10 +57,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
   showTitle("");
 }
 
-TerminalHost::~TerminalHost() {
-  audio_.close();
-  if (sdlStarted_) SDL_Quit();
-}
+TerminalHost::~TerminalHost() = default;
 
 TerminalSize TerminalHost::neededFor(const Screen& screen) {
   return {screen.geometry().cols, std::min(screen.geometry().rows, kFewestRows)};
@@ -106,7 +94,7 @@ void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
 
 void TerminalHost::tone(const ToneEvent& event) {
   pacing_.noteSound();
-  audio_.play(event, lastSyncSeconds_);
+  if (audio_) audio_->play(event, lastSyncSeconds_);
 }
 
 void TerminalHost::notice(const std::string& text) {

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "machine/host.h"
 #include "hosts/common/pacing_loop.h"
-#include "hosts/window/speaker_audio.h"
+#include "hosts/common/sound_out.h"
 #include "hosts/terminal/terminal_input.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_session.h"
@@ -37,6 +39,9 @@ struct TerminalOptions {
   int assumedRows = 0;
   // A door's caller may stay this long; then the run is cut off as by a hang-up (0: no limit).
   int64_t timeLimitMicros = 0;
+  // Opens the speaker (null: silent); called once the input is known to be there and before
+  // the terminal is taken over, so that nothing an audio library prints lands in the picture.
+  std::function<std::unique_ptr<SoundOut>()> openSound;
 };
 
 class TerminalHost : public Host, private PacedHost {
@@ -97,10 +102,8 @@ class TerminalHost : public Host, private PacedHost {
   bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
   void showTitle(std::string_view text);
 
-  // In this order: the audio device is opened before the terminal is taken over, so that
-  // nothing an audio library prints lands in the picture.
-  SpeakerAudio audio_;
-  bool sdlStarted_ = false;
+  // In this order: the audio device is opened before the terminal is taken over.
+  std::unique_ptr<SoundOut> audio_;
   TerminalSession session_;
   TerminalPicture picture_;
   TerminalInput input_;

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+#include "hosts/common/notice_line.h"
 
 namespace kovra::platform {
 
@@ -92,6 +95,28 @@ void SpeakerAudio::queueSamples(double frequency, double seconds) {
     }
   }
   SDL_QueueAudio(device_, samples.data(), Uint32(count * sizeof(int16_t)));
+}
+
+namespace {
+
+// SDL itself ends with the speaker when no window started it.
+class SpeakerWithoutWindow : public SpeakerAudio {
+ public:
+  ~SpeakerWithoutWindow() override {
+    close();
+    SDL_Quit();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SoundOut> openSpeakerWithoutWindow(bool mute) {
+  if (mute) return nullptr;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  auto speaker = std::make_unique<SpeakerWithoutWindow>();
+  if (speaker->open()) return speaker;
+  logNotice(stderr, kNoSoundDevice);
+  return nullptr;
 }
 
 }  // namespace kovra::platform

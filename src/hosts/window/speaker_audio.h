@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
-#include "machine/speaker.h"
+#include <memory>
+
+#include "hosts/common/sound_out.h"
 
 namespace kovra::platform {
 
-class SpeakerAudio {
+class SpeakerAudio : public SoundOut {
  public:
   SpeakerAudio() = default;
-  ~SpeakerAudio() { close(); }
+  ~SpeakerAudio() override { close(); }
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
@@ -25,7 +27,7 @@ class SpeakerAudio {
 
   // Queues a tone or a pause. `nowSeconds` is the emulated time at which the audio now queued
   // started to play out, so a tone that starts later is preceded by silence.
-  void play(const ToneEvent& event, double nowSeconds);
+  void play(const ToneEvent& event, double nowSeconds) override;
 
  private:
   void queueSamples(double frequency, double seconds);
@@ -35,5 +37,10 @@ class SpeakerAudio {
   double phase_ = 0;        // of the square wave, in cycles, carried from tone to tone
   double sampleCarry_ = 0;  // fractions of a sample left over from the last sound
 };
+
+// The speaker for a host without a window (the terminal): SDL's audio alone, with no signal
+// handlers of its own. Null when muted or when there is no device, which is said on standard
+// error.
+std::unique_ptr<SoundOut> openSpeakerWithoutWindow(bool mute);
 
 }  // namespace kovra::platform
