@@ -5,9 +5,9 @@
 #include "help/about_box.h"
 #include "help/help_pages.h"
 #include "help/item_help.h"
-#include "menu/menu_table.h"
 #include "hosts/headless/null_host.h"
 #include "machine/machine.h"
+#include "menu/menu_table.h"
 #include "program/program.h"
 
 namespace kovra {

@@ -2,11 +2,11 @@
 // an entry after an option command, and the label refresh between events.
 #include <benchmark/benchmark.h>
 
+#include "hosts/headless/null_host.h"
+#include "machine/clock.h"
+#include "machine/machine.h"
 #include "menu/menu_screen.h"
 #include "menu/menu_table.h"
-#include "machine/clock.h"
-#include "hosts/headless/null_host.h"
-#include "machine/machine.h"
 #include "program/program.h"
 
 namespace {

@@ -10,7 +10,9 @@ struct Font {
   int height;  // rows per glyph (16 or 14)
   // rows[code * height + y]: bit (width - 1 - x) set when pixel x of row y is lit.
   const uint16_t* rows;
-  bool lit(int code, int x, int y) const { return (rows[code * height + y] >> (width - 1 - x)) & 1; }
+  bool lit(int code, int x, int y) const {
+    return (rows[code * height + y] >> (width - 1 - x)) & 1;
+  }
 };
 
 const Font& fontVga9x16();  // text mode

@@ -17,15 +17,17 @@ constexpr uint8_t kHeldBits = kRightShift | kLeftShift | kCtrl | kAlt;
 
 // Scan codes of extended keys (the byte after character 0).
 namespace scan {
-constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
-                  kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
-                  kDel = 83, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104, kF11 = 133, kF12 = 134;
+constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
+                  kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
+                  kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104, kF11 = 133, kF12 = 134;
 }  // namespace scan
 
 struct KeyPress {
   std::string code;      // one character, or character 0 followed by the scan code
   uint8_t heldBits = 0;  // Shift/Ctrl/Alt bits (0-3) held when the key was pressed
-  static KeyPress character(uint8_t ch, uint8_t held = 0) { return {std::string(1, char(ch)), held}; }
+  static KeyPress character(uint8_t ch, uint8_t held = 0) {
+    return {std::string(1, char(ch)), held};
+  }
   static KeyPress extended(uint8_t scanCode, uint8_t held = 0) {
     return {std::string{'\0', char(scanCode)}, held};
   }

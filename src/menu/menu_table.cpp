@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menu/data_items.h"
-#include "menu/menu_data.h"
 #include "machine/screen.h"
 #include "machine/text_codec.h"
+#include "menu/data_items.h"
+#include "menu/menu_data.h"
 
 namespace kovra {
 

@@ -173,8 +173,7 @@ std::optional<int> checkCombination(const CommandLine& line) {
     return usageError("--charset and --colors are for the terminal");
   if (host.headless && !host.script) return usageError("--headless needs --script FILE");
   if (!host.headless && host.script) return usageError("--script works only with --headless");
-  if (!host.headless && host.soundLog)
-    return usageError("--sound-log works only with --headless");
+  if (!host.headless && host.soundLog) return usageError("--sound-log works only with --headless");
   if (host.headless && host.record)
     return usageError("--record works only in a window or terminal");
   return std::nullopt;

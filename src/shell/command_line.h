@@ -17,10 +17,10 @@ struct CommandLine {
 };
 
 struct OptionSpec {
-  const char* name;        // "--dir"
-  const char* shortName;   // "-h", or nullptr
-  const char* valueName;   // "DIR", or nullptr for an option that takes no value
-  const char* help;        // for --help; "\n" starts a continuation line
+  const char* name;       // "--dir"
+  const char* shortName;  // "-h", or nullptr
+  const char* valueName;  // "DIR", or nullptr for an option that takes no value
+  const char* help;       // for --help; "\n" starts a continuation line
   // Takes the option (and its value) into the command line; an error message, or "".
   std::string (*apply)(CommandLine& line, const std::string& value);
 };

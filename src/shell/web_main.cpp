@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "machine/clock.h"
 #include "hosts/host_choice.h"
+#include "machine/clock.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 

@@ -1,7 +1,7 @@
 #include "help/help_rig.h"
 
-#include "menu/menu_table.h"
 #include "machine/screen_dump.h"
+#include "menu/menu_table.h"
 #include "support/run_kovra.h"
 
 namespace kovra::testing {

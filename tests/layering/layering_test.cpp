@@ -30,9 +30,9 @@ constexpr int kSubsystemRank = 4;
 const std::vector<Layer> kLayers = {
     {"machine", 0},   // the emulated PC
     {"hosts", 1},     // the thin hosts beside it: window, terminal, door, headless, page
-    {"program", 2},         // the program-wide state
-    {"services", 3},        // routines every subsystem may use
-    {"shell", 5},           // start-up, command loop, exit, main
+    {"program", 2},   // the program-wide state
+    {"services", 3},  // routines every subsystem may use
+    {"shell", 5},     // start-up, command loop, exit, main
 };
 
 bool Inside(const std::string& folder, const std::string& layer) {
@@ -133,9 +133,8 @@ std::vector<std::string> LayeringFaults(const fs::path& root) {
     const std::string from = Folder(include.file), to = Folder(include.target);
     if (from == to) continue;
     graph[from].insert(to);
-    const bool besideTheProgram =
-        Inside(to, "hosts") && !Inside(from, "hosts") &&
-        !(Inside(from, "shell") && include.target == kHostChoice);
+    const bool besideTheProgram = Inside(to, "hosts") && !Inside(from, "hosts") &&
+                                  !(Inside(from, "shell") && include.target == kHostChoice);
     if (RankOf(to) > RankOf(from) || besideTheProgram)
       faults.push_back(include.file + " includes " + include.target);
   }
@@ -181,8 +180,7 @@ TEST(Layering, FindsIncludesAgainstTheLayersAndLoops) {
        {{"menu/table.h", ""}, {"program/program.h", "#include \"menu/table.h\"\n"}},
        {"program/program.h includes menu/table.h"}},
       {"the machine reaching into its hosts",
-       {{"hosts/window/sdl.h", ""},
-        {"machine/machine.cpp", "#include \"hosts/window/sdl.h\"\n"}},
+       {{"hosts/window/sdl.h", ""}, {"machine/machine.cpp", "#include \"hosts/window/sdl.h\"\n"}},
        {"machine/machine.cpp includes hosts/window/sdl.h"}},
       {"a subsystem or the shell reaching into a host",
        {{"hosts/host_choice.h", ""},

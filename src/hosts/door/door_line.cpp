@@ -13,7 +13,8 @@ DoorLine checkDoorLine(const DropFile& drop, const std::string& dropFilePath) {
   line.timeLimitMicros = std::max<int64_t>(1, drop.secondsLeft) * 1'000'000;
   if (drop.handle < 0) return line;
   const std::string handle = "the line handle " + std::to_string(drop.handle);
-  if (fcntl(drop.handle, F_GETFD) < 0) throw DropFileError(dropFilePath + ": " + handle + " is not open");
+  if (fcntl(drop.handle, F_GETFD) < 0)
+    throw DropFileError(dropFilePath + ": " + handle + " is not open");
   struct stat info {};
   if (drop.line == DoorLineKind::Telnet &&
       (fstat(drop.handle, &info) != 0 || !S_ISSOCK(info.st_mode))) {

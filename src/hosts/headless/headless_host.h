@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "machine/host.h"
 #include "hosts/headless/script.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 
 namespace kovra::platform {

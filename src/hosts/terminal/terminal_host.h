@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "machine/host.h"
 #include "hosts/common/pacing_loop.h"
 #include "hosts/common/sound_out.h"
 #include "hosts/terminal/terminal_input.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_session.h"
+#include "machine/host.h"
 #include "machine/mouse.h"
 
 namespace kovra::platform {
@@ -121,7 +121,7 @@ class TerminalHost : public Host, private PacedHost {
   int64_t startMicros_ = 0;
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
-  bool hungUp_ = false;           // the terminal is gone: nothing more is read or written
+  bool hungUp_ = false;  // the terminal is gone: nothing more is read or written
 
   std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
   std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "machine/host.h"
 #include "hosts/common/button_latch.h"
 #include "hosts/common/pacing_loop.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
 #include "machine/screen.h"
@@ -57,9 +57,8 @@ class WebHost : public Host, private PacedHost {
   // Each time the browser wakes the page costs it far more than the program's polls do, so after
   // a second with nothing shown or sounded (waiting for a key on the menu, say) the page sleeps
   // a second at a time.
-  PacingLoop pacing_{{.frameMicros = 1'000'000 / 60,
-                      .restAfterMicros = 1'000'000,
-                      .restMicros = 1'000'000}};
+  PacingLoop pacing_{
+      {.frameMicros = 1'000'000 / 60, .restAfterMicros = 1'000'000, .restMicros = 1'000'000}};
 
   std::deque<KeyPress> keys_;  // arrived since the last sync, in order
   bool leftShift_ = false, rightShift_ = false, ctrl_ = false, alt_ = false;

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hosts/window/display_connection.h"
 #include "hosts/common/notice_line.h"
 #include "hosts/common/pc_keys.h"
 #include "hosts/common/png_writer.h"
 #include "hosts/headless/session_recorder.h"
+#include "hosts/window/display_connection.h"
 #include "machine/machine.h"
 #include "machine/text_codec.h"
 

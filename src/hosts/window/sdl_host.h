@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "machine/host.h"
 #include "hosts/common/button_latch.h"
 #include "hosts/common/end_signals.h"
 #include "hosts/common/pacing_loop.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_picture.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
 

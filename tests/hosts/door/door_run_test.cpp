@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/door/door_call.h"
 #include "machine/text_codec.h"
 #include "support/run_kovra.h"
-#include "support/temp_dir.h"
-#include "hosts/door/door_call.h"
 #include "support/screen_rows.h"
+#include "support/temp_dir.h"
 
 namespace kovra {
 namespace {

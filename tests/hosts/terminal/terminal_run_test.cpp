@@ -19,8 +19,8 @@
 #include "machine/text_codec.h"
 #include "machine/version.h"
 #include "support/run_kovra.h"
-#include "support/temp_dir.h"
 #include "support/screen_rows.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace kovra {
