@@ -18,6 +18,8 @@ if [[ "${1:-}" == test ]]; then
   # with clang.
   packages+=(xvfb xdotool x11-apps imagemagick tmux socat telnet python3 time procps clang
              libclang-rt-14-dev)
+  # CI checks the house rules with clang-format and clang-tidy on build/'s compile commands.
+  packages+=(clang-format clang-tidy)
   # The install tests check the man page, the desktop entry and the .deb (built by CPack with
   # dpkg-shlibdeps, installed by dpkg into a scratch root).
   packages+=(groff-base man-db desktop-file-utils dpkg-dev)

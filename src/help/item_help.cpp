@@ -18,7 +18,7 @@ struct HelpEntry {
 };
 
 const std::vector<HelpEntry>& helpTable() {
-  static const std::vector<HelpEntry> table = {
+  static const std::vector<HelpEntry> kTable = {
       {"NEW", {"This clears the memory of all applications and starts anew."}},
       {"READ",
        {"You may load an application into memory. The application's filenames work",
@@ -92,7 +92,7 @@ const std::vector<HelpEntry>& helpTable() {
       {"ABOUT", {"This is information about KOVRAAPP V1.COOL, written by Elund Marrowe."}},
       {"QUIT", {"This will allow you to exit KOVRAAPP.  Make sure you saved your applications!"}},
   };
-  return table;
+  return kTable;
 }
 
 const std::vector<std::string_view> kHelpNotFound = {"Help not found on that subject"};

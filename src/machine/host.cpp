@@ -4,7 +4,7 @@
 
 namespace kovra::platform {
 
-HostHangUp HangUpBySignal(int signal) {
+HostHangUp hangUpBySignal(int signal) {
   switch (signal) {
     case SIGHUP:
       return {1, "the terminal hung up"};

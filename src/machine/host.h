@@ -32,7 +32,7 @@ struct HostHangUp {
 };
 
 // The hang-up that SIGHUP, SIGTERM or SIGINT stands for.
-HostHangUp HangUpBySignal(int signal);
+HostHangUp hangUpBySignal(int signal);
 
 // Thrown when a host must stop the run at once (a stuck headless run): status and message.
 struct HostAbort : std::runtime_error {

@@ -49,9 +49,9 @@ GlyphIndex buildGlyphIndex(const Font& font) {
 }
 
 const GlyphIndex& glyphIndexFor(ScreenMode mode) {
-  static const GlyphIndex vga = buildGlyphIndex(fontVga8x16());
-  static const GlyphIndex ega = buildGlyphIndex(fontEga8x14());
-  return mode == ScreenMode::Ega640x350 ? ega : vga;
+  static const GlyphIndex kVga = buildGlyphIndex(fontVga8x16());
+  static const GlyphIndex kEga = buildGlyphIndex(fontEga8x14());
+  return mode == ScreenMode::Ega640x350 ? kEga : kVga;
 }
 
 // One bit per pixel of an 8-pixel row, set where the pixel is not attribute 0; pixel 0 lands in

@@ -108,9 +108,9 @@ char32_t cp437ToUnicode(uint8_t code) {
 }
 
 std::optional<uint8_t> unicodeToCp437(char32_t ch) {
-  static const std::unordered_map<char32_t, uint8_t> reverse = buildReverseTable();
-  auto found = reverse.find(ch);
-  if (found == reverse.end()) return std::nullopt;
+  static const std::unordered_map<char32_t, uint8_t> kReverse = buildReverseTable();
+  auto found = kReverse.find(ch);
+  if (found == kReverse.end()) return std::nullopt;
   return found->second;
 }
 

@@ -30,10 +30,10 @@ void letterK(platform::Screen& screen) {
 
 // The small o: a ring between two circles, filled.
 void letterO(platform::Screen& screen) {
-  constexpr int cx = 216, cy = 33;
-  screen.circle(cx, cy, 10, kInk);
-  screen.circle(cx, cy, 6, kInk);
-  screen.floodFill(cx, cy - 8, kInk, kInk);
+  constexpr int kCx = 216, kCy = 33;
+  screen.circle(kCx, kCy, 10, kInk);
+  screen.circle(kCx, kCy, 6, kInk);
+  screen.floodFill(kCx, kCy - 8, kInk, kInk);
 }
 
 void letterV(platform::Screen& screen) {
@@ -43,16 +43,16 @@ void letterV(platform::Screen& screen) {
 
 // R: a stem, a bowl outlined by two half-ellipses joined to the stem by bars, and a leg.
 void letterR(platform::Screen& screen) {
-  constexpr int stem = 255, bowlX = 266, bowlY = 14;
-  constexpr int outer = 11, inner = 7;
-  drawStem(screen, stem);
-  screen.arc(bowlX, bowlY, outer, kInk, 3 * kPi / 2, kPi / 2);
-  screen.arc(bowlX, bowlY, inner, kInk, 3 * kPi / 2, kPi / 2);
-  for (int y : {bowlY - outer, bowlY - inner, bowlY + inner, bowlY + outer}) {
-    screen.line(stem + 4, y, bowlX + 1, y, kInk);
+  constexpr int kStem = 255, kBowlX = 266, kBowlY = 14;
+  constexpr int kOuter = 11, kInner = 7;
+  drawStem(screen, kStem);
+  screen.arc(kBowlX, kBowlY, kOuter, kInk, 3 * kPi / 2, kPi / 2);
+  screen.arc(kBowlX, kBowlY, kInner, kInk, 3 * kPi / 2, kPi / 2);
+  for (int y : {kBowlY - kOuter, kBowlY - kInner, kBowlY + kInner, kBowlY + kOuter}) {
+    screen.line(kStem + 4, y, kBowlX + 1, y, kInk);
   }
-  screen.floodFill(stem + 7, bowlY - outer + 2, kInk, kInk);
-  drawStroke(screen, 263, bowlY + outer, 272, kBottom);
+  screen.floodFill(kStem + 7, kBowlY - kOuter + 2, kInk, kInk);
+  drawStroke(screen, 263, kBowlY + kOuter, 272, kBottom);
 }
 
 void letterA(platform::Screen& screen) {

@@ -73,29 +73,29 @@ void drawButtons(platform::Screen& screen) {
 
 // The word EXIT in attribute 11: E and T from boxes, X and I outlined and filled.
 void drawExitLetters(platform::Screen& screen) {
-  constexpr int c = kExitLetters;
-  screen.fillBox(280, 390, 300, 395, c);
-  screen.fillBox(280, 390, 284, 420, c);
-  screen.fillBox(280, 400, 300, 405, c);
-  screen.fillBox(280, 415, 300, 420, c);
+  constexpr int kLetters = kExitLetters;
+  screen.fillBox(280, 390, 300, 395, kLetters);
+  screen.fillBox(280, 390, 284, 420, kLetters);
+  screen.fillBox(280, 400, 300, 405, kLetters);
+  screen.fillBox(280, 415, 300, 420, kLetters);
 
-  screen.line(300, 415, 320, 390, c);
-  screen.line(320, 390, 325, 390, c);
-  screen.line(325, 390, 300, 420, c);
-  screen.floodFill(320, 392, c, c);
-  screen.line(305, 390, 310, 390, c);
-  screen.line(310, 390, 330, 415, c);
-  screen.line(330, 420, 305, 390, c);
-  screen.floodFill(308, 392, c, c);
+  screen.line(300, 415, 320, 390, kLetters);
+  screen.line(320, 390, 325, 390, kLetters);
+  screen.line(325, 390, 300, 420, kLetters);
+  screen.floodFill(320, 392, kLetters, kLetters);
+  screen.line(305, 390, 310, 390, kLetters);
+  screen.line(310, 390, 330, 415, kLetters);
+  screen.line(330, 420, 305, 390, kLetters);
+  screen.floodFill(308, 392, kLetters, kLetters);
 
-  screen.line(330, 420, 335, 420, c);
-  screen.line(335, 420, 335, 390, c);
-  screen.line(335, 390, 330, 390, c);
-  screen.line(330, 390, 330, 415, c);
-  screen.floodFill(332, 392, c, c);
+  screen.line(330, 420, 335, 420, kLetters);
+  screen.line(335, 420, 335, 390, kLetters);
+  screen.line(335, 390, 330, 390, kLetters);
+  screen.line(330, 390, 330, 415, kLetters);
+  screen.floodFill(332, 392, kLetters, kLetters);
 
-  screen.fillBox(330, 390, 360, 395, c);
-  screen.fillBox(345, 390, 350, 420, c);
+  screen.fillBox(330, 390, 360, 395, kLetters);
+  screen.fillBox(345, 390, 350, 420, kLetters);
 }
 
 void drawLight(platform::Screen& screen, const Rect& light, bool on) {

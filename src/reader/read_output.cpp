@@ -125,17 +125,17 @@ std::string TextOf(const std::vector<ReadFile>& files) {
 }
 
 std::string JsonOf(const std::vector<ReadFile>& files) {
-  using json = nlohmann::ordered_json;
-  json applications = json::array();
+  using Json = nlohmann::ordered_json;
+  Json applications = Json::array();
   for (const ReadFile& file : files) {
-    json problems = json::array();
+    Json problems = Json::array();
     for (const Problem& problem : file.application.problems) {
       problems.push_back({{"line", problem.line}, {"message", problem.message}});
     }
-    json forms = json::array();
+    Json forms = Json::array();
     for (const ReadSection& section : file.application.sections) {
       const FormEntries& entries = entriesOf(section);
-      json fields = json::array();
+      Json fields = Json::array();
       for (size_t field = 1; field <= section.fields.size(); ++field) {
         const Entry& entry = entries.entries[size_t(entries.entryOfField[field])];
         fields.push_back({{"field", field},
@@ -152,9 +152,9 @@ std::string JsonOf(const std::vector<ReadFile>& files) {
                             {"problems", std::move(problems)},
                             {"forms", std::move(forms)}});
   }
-  const json document = {{"applications", std::move(applications)}};
+  const Json document = {{"applications", std::move(applications)}};
   // A file name need not be UTF-8; the JSON must be.
-  return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string CsvOf(const std::vector<ReadFile>& files, int kind) {

@@ -55,7 +55,7 @@ uint8_t letterScanCode(char upper) {
 
 const std::map<std::string, ScriptKey, std::less<>>& namedKeys() {
   using namespace keyflags;
-  static const auto keys = [] {
+  static const auto kKeys = [] {
     std::map<std::string, ScriptKey, std::less<>> m{
         {"Enter", plain(13)},
         {"Esc", plain(27)},
@@ -92,7 +92,7 @@ const std::map<std::string, ScriptKey, std::less<>>& namedKeys() {
     }
     return m;
   }();
-  return keys;
+  return kKeys;
 }
 
 std::string lower(std::string_view text) {
@@ -330,7 +330,7 @@ std::optional<std::string> scriptKeyName(const std::string& code, uint8_t heldBi
     if (byte == ' ') return "Space";
     if (byte > ' ' && byte != 127) return encodeUtf8(cp437ToUnicode(byte));
   }
-  static const auto byCode = [] {
+  static const auto kByCode = [] {
     std::map<std::pair<std::string, uint8_t>, std::string> names;
     for (const auto& [name, key] : namedKeys()) {
       const auto chordOf = uint8_t(key.heldBits & (keyflags::kCtrl | keyflags::kAlt));
@@ -345,8 +345,8 @@ std::optional<std::string> scriptKeyName(const std::string& code, uint8_t heldBi
     }
     return names;
   }();
-  const auto found = byCode.find({code, chord});
-  if (found == byCode.end()) return std::nullopt;
+  const auto found = kByCode.find({code, chord});
+  if (found == kByCode.end()) return std::nullopt;
   return found->second;
 }
 

@@ -117,7 +117,7 @@ void TerminalHost::handleSignals() {
     picture_.invalidate();
     pacing_.presentSoon();
   }
-  if (signals.end) cutOff(HangUpBySignal(signals.end));
+  if (signals.end) cutOff(hangUpBySignal(signals.end));
 }
 
 // A board's caller whose time is up leaves as on a hang-up: what was typed is saved and the exit

@@ -204,7 +204,7 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
   if (endSignals_.noted() && !hangUpThrown_) {
     hangUpThrown_ = true;
-    throw HangUpBySignal(endSignals_.noted());
+    throw hangUpBySignal(endSignals_.noted());
   }
   if (closeRequested_ && !closeThrown_) {
     closeThrown_ = true;
