@@ -48,7 +48,12 @@ fi
 jobs=${KOVRA_JOBS:-$(nproc)}
 build_dir=$source_dir/build
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j"$jobs"
+# Only what is run gets built: the program alone, the page's font baker, or everything for tests.
+case "${1:-}" in
+  test) cmake --build "$build_dir" -j"$jobs" ;;
+  web) cmake --build "$build_dir" -j"$jobs" --target fontbake ;;
+  *) cmake --build "$build_dir" -j"$jobs" --target kovra ;;
+esac
 
 # The page: a second build folder with emscripten's toolchain; fontbake comes from build/.
 build_page() {
