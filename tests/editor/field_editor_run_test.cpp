@@ -34,7 +34,8 @@ class LeavingUpward : public ::testing::TestWithParam<UpCase> {};
 
 // Only the stored text is printed back (attribute 9) and the cursor cell put back: what was typed
 // past the stored text's end, and the dots of the first key (attribute 10), stay until a redraw.
-TEST_P(LeavingUpward, PrintsBackTheStoredTextAndNothingElse) {
+// Prints back the stored text and nothing else.
+TEST_P(LeavingUpward, PrintsBackStoredText) {
   const UpCase& c = GetParam();
   const auto run = RunKovraScript(std::string(kOpenCoderForm) + c.script +
                                   "text screen.txt\nattrs screen.attrs\nkey Esc\nkey Esc\n");

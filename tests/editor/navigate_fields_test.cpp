@@ -189,7 +189,8 @@ void PrintTo(const TransferCase& c, std::ostream* out) {
 
 class TransferWhileTyping : public ::testing::TestWithParam<TransferCase> {};
 
-TEST_P(TransferWhileTyping, CopiesPersonalAndSharedFieldsOnly) {
+// Copies the personal and shared fields only.
+TEST_P(TransferWhileTyping, CopiesPersonalAndShared) {
   const TransferCase& c = GetParam();
   Navigation nav("type zz\nkey Enter Esc");
   nav.session.program.TransferPersonal = c.transferOn ? 1 : 0;

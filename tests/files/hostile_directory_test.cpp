@@ -97,7 +97,8 @@ const Planted kPlanted[] = {
 
 class SavingBeside : public ::testing::TestWithParam<Planted> {};
 
-TEST_P(SavingBeside, NeverWritesThroughCopiesFromWaitsOnOrReadsWhole) {
+// Never writes through, copies from, waits on or reads whole what lies beside the save.
+TEST_P(SavingBeside, StaysSafe) {
   const Planted& planted = GetParam();
   auto dir = std::make_shared<TempDir>();
   planted.plant(*dir);

@@ -45,16 +45,17 @@ std::ostream& operator<<(std::ostream& out, const ScriptCase& c) {
   return out << c.script;
 }
 
-// Cursor keys move the highlight with wrap-around; Enter chooses the highlighted button.
-class HighlightMoves : public ::testing::TestWithParam<ScriptCase> {};
+// The menu screen run on a script fills MenuChoice as the case says.
+class MenuChoice : public ::testing::TestWithParam<ScriptCase> {};
 
-TEST_P(HighlightMoves, EnterChoosesTheHighlightedButton) {
+TEST_P(MenuChoice, IsFilled) {
   MenuRun run(GetParam().script);
   EXPECT_EQ(run.choose(), GetParam().choice);
 }
 
+// Cursor keys move the highlight with wrap-around; Enter chooses the highlighted button.
 INSTANTIATE_TEST_SUITE_P(
-    , HighlightMoves,
+    HighlightMoves, MenuChoice,
     ::testing::Values(ScriptCase{"key Enter", {0, 1, 1, 0}},  // first entry: New
                       ScriptCase{"key Right Enter", {0, 1, 2, 0}},
                       ScriptCase{"key Right Right Right Right Enter", {0, 1, 1, 0}},
@@ -72,15 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"key Right Up Up Right Right Enter", {0, 4, 3, 0}},
                       ScriptCase{"key a Home PgDn F2 Enter", {0, 1, 1, 0}}));
 
-class Outcomes : public ::testing::TestWithParam<ScriptCase> {};
-
-TEST_P(Outcomes, FillMenuChoice) {
-  MenuRun run(GetParam().script);
-  EXPECT_EQ(run.choose(), GetParam().choice);
-}
-
+// F1, Esc and the mouse.
 INSTANTIATE_TEST_SUITE_P(
-    , Outcomes,
+    Outcomes, MenuChoice,
     ::testing::Values(ScriptCase{"key F1", {0, 1, 1, -1}}, ScriptCase{"key Esc", {0, 0, 0, 0}},
                       ScriptCase{"key Right Esc", {0, 0, 0, 0}},
                       ScriptCase{"key Up F1", {0, 0, 0, -1}},

@@ -31,7 +31,7 @@ const TransferCase kCases[] = {
      kArtist,
      1,
      {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
-    {"YearOfBirthReachesFieldSixteenEverywhere",
+    {"YearOfBirthReachesFieldSixteen",
      kRequest,
      16,
      {{1, 16}, {2, 16}, {3, 16}, {4, 16}, {5, 16}, {6, 16}, {7, 16}}},
@@ -45,7 +45,8 @@ const TransferCase kCases[] = {
 
 class TransferPersonal : public ::testing::TestWithParam<TransferCase> {};
 
-TEST_P(TransferPersonal, StoresTheTextIntoExactlyTheMatchingFields) {
+// Stores the text into exactly the matching fields.
+TEST_P(TransferPersonal, StoresIntoMatchingFields) {
   const TransferCase& c = GetParam();
   Records records;
   records.FieldText[c.kind][c.field] = "typed";  // the editor's own commit
