@@ -10,7 +10,8 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
-          libgtest-dev libbenchmark-dev nlohmann-json3-dev libxtst-dev libxdamage-dev)
+          libgtest-dev libbenchmark-dev nlohmann-json3-dev libxlsxwriter-dev libxtst-dev
+          libxdamage-dev)
 if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
   # terminal tests in tmux, the door tests over socat and telnet (decoding code page 437 with

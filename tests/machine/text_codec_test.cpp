@@ -1,4 +1,5 @@
 #include "machine/text_codec.h"
+#include "machine/visible_text.h"
 
 #include <gtest/gtest.h>
 

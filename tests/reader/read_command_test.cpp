@@ -143,7 +143,8 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
       {"two formats",
        {"read", "--json", "--csv", "$/GOOD.APP"},
        2,
-       "kovra read: choose one of --json, --csv and --csv-dir (see kovra read --help)\n"},
+       "kovra read: choose one of --json, --csv, --csv-dir, --xlsx and --list (see kovra read "
+       "--help)\n"},
       {"no directory for the tables",
        {"read", "$/GOOD.APP", "--csv-dir"},
        2,

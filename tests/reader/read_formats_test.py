@@ -183,7 +183,7 @@ class ReadWhatTheProgramSaved(unittest.TestCase):
             with open(os.path.join(tables, name), newline="", encoding="utf-8") as table:
                 header, row = list(csv.reader(table))
             captions = list(dict.fromkeys(f["caption"] for f in form["fields"]))
-            self.assertEqual(header, ["file", "form"] + captions)
+            self.assertEqual(header, ["file", "form"] + captions + ["saved", "problems"])
             self.assert_cells_hold_fields(dict(zip(header, row)), form["fields"])
 
     def assert_cells_hold_fields(self, cells, fields):

@@ -1,6 +1,6 @@
 #include "hosts/common/notice_line.h"
 
-#include "machine/text_codec.h"
+#include "machine/visible_text.h"
 #include "machine/version.h"
 
 namespace kovra::platform {
