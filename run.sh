@@ -21,6 +21,8 @@ if [[ "${1:-}" == test ]]; then
              libclang-rt-14-dev)
   # CI checks the house rules with clang-format and clang-tidy on build/'s compile commands.
   packages+=(clang-format clang-tidy)
+  # The reader's workbook is read back with openpyxl.
+  packages+=(python3-openpyxl)
   # The install tests check the man page, the desktop entry and the .deb (built by CPack with
   # dpkg-shlibdeps, installed by dpkg into a scratch root).
   packages+=(groff-base man-db desktop-file-utils dpkg-dev)

@@ -1,7 +1,6 @@
 #include "reader/fresh_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +13,14 @@ namespace kovra {
 FreshFile::FreshFile(const std::string& dir, const std::string& name) {
   const std::filesystem::path folder = dir.empty() ? "." : dir;
   final_ = (folder / name).string();
-  fresh_ = (folder / ("." + name + ".XXXXXX")).string();
-  fd_ = ::mkostemp(fresh_.data(), O_CLOEXEC);
+  // Made exclusively, never through a link, with the permissions the umask gives new files.
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    fresh_ =
+        (folder / ("." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt)))
+            .string();
+    fd_ = ::open(fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     fail(errno);
     fresh_.clear();

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "machine/text_codec.h"
 #include "machine/visible_text.h"
@@ -16,7 +17,6 @@ namespace {
 using platform::cp437ToUtf8;
 using platform::Shown;
 using platform::visibleText;
-using json = nlohmann::ordered_json;
 
 constexpr std::string_view kEmptyMark = "(empty)";
 constexpr size_t kProblemsInACell = 10;
@@ -122,10 +122,99 @@ std::string formNames(const ReadApplication& application) {
   return names;
 }
 
-// A file name need not be UTF-8; the JSON must be.
-std::string dumped(const json& value, int indent) {
-  return value.dump(indent, ' ', false, json::error_handler_t::replace);
-}
+// JSON text as it is written a value at a time: pretty (two blanks an indent, as a whole
+// document's dump would be) or on one line.
+class JsonText {
+ public:
+  // Starts at `depth` where the caller has put the first value's line.
+  JsonText(std::string& out, int depth, bool pretty) : out_(out), depth_(depth), pretty_(pretty) {}
+
+  void open(char bracket) {
+    next();
+    out_ += bracket;
+    first_ = true;
+    ++depth_;
+  }
+  void close(char bracket) {
+    --depth_;
+    if (!first_) newLine();
+    out_ += bracket;
+    first_ = false;
+  }
+  void key(std::string_view name) {
+    next();
+    string(name);
+    out_ += pretty_ ? ": " : ":";
+    keyed_ = true;
+  }
+  template <typename Value>
+  void member(std::string_view name, const Value& value) {
+    key(name);
+    this->value(value);
+  }
+  void value(std::string_view text) {
+    next();
+    string(text);
+  }
+  void value(const std::string& text) { value(std::string_view(text)); }
+  void value(const char* text) { value(std::string_view(text)); }
+  void value(bool truth) {
+    next();
+    out_ += truth ? "true" : "false";
+  }
+  void value(size_t number) {
+    next();
+    out_ += std::to_string(number);
+  }
+  void value(int number) {
+    next();
+    out_ += std::to_string(number);
+  }
+
+ private:
+  // Before a value: a comma after the one before it, and its line.
+  void next() {
+    if (std::exchange(keyed_, false)) return;
+    if (!std::exchange(first_, false)) out_ += ',';
+    newLine();
+  }
+  void newLine() {
+    if (!pretty_) return;
+    out_ += '\n';
+    out_.append(size_t(depth_) * 2, ' ');
+  }
+  // Control codes, DEL and C1 as \u escapes, so that the JSON stays exact and still cannot act
+  // on a terminal; a byte that is not UTF-8 (a file name may hold one) as U+FFFD.
+  void string(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_ += '"';
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t start = at;
+      const std::optional<char32_t> ch = platform::nextUtf8(text, at);
+      if (!ch) {
+        out_ += "\xEF\xBF\xBD";
+      } else if (*ch == '"' || *ch == '\\') {
+        out_ += '\\';
+        out_ += char(*ch);
+      } else if (*ch == '\n') {
+        out_ += "\\n";
+      } else if (*ch < 0x20 || *ch == 0x7F || (*ch >= 0x80 && *ch < 0xA0)) {
+        out_ += "\\u00";
+        out_ += kHex[*ch >> 4];
+        out_ += kHex[*ch & 15];
+      } else {
+        out_.append(text, start, at - start);
+      }
+    }
+    out_ += '"';
+  }
+
+  std::string& out_;
+  int depth_;
+  bool pretty_;
+  bool first_ = true, keyed_ = true;
+};
 
 class TextWriter : public ReadOutput {
  public:
@@ -146,44 +235,52 @@ class JsonWriter : public ReadOutput {
  public:
   void begin(std::string& out) override { out += "{\n  \"applications\": ["; }
 
-  // Each application as the whole document's dump would indent it.
   void add(std::string& out, const ReadFile& file) override {
-    out += std::exchange(started_, true) ? ",\n    " : "\n    ";
-    for (char c : dumped(applicationOf(file), 2)) {
-      out += c;
-      if (c == '\n') out += "    ";
+    if (std::exchange(started_, true)) out += ',';
+    out += "\n    ";
+    JsonText json(out, 2, true);
+    json.open('{');
+    json.member("file", file.name);
+    json.member("saved", SavedOf(file.name));
+    json.member("sound", file.application.sound());
+    json.key("problems");
+    json.open('[');
+    for (const Problem& problem : file.application.problems) {
+      json.open('{');
+      json.member("line", problem.line);
+      json.member("last_line", problem.last());
+      json.member("message", problem.message);
+      json.close('}');
     }
+    json.close(']');
+    json.key("forms");
+    json.open('[');
+    for (const ReadSection& section : file.application.sections) addForm(json, section);
+    json.close(']');
+    json.close('}');
   }
 
   void end(std::string& out) override { out += started_ ? "\n  ]\n}\n" : "]\n}\n"; }
 
  private:
-  static json applicationOf(const ReadFile& file) {
-    json problems = json::array();
-    for (const Problem& problem : file.application.problems) {
-      problems.push_back(
-          {{"line", problem.line}, {"last_line", problem.last()}, {"message", problem.message}});
+  static void addForm(JsonText& json, const ReadSection& section) {
+    const FormEntries& entries = entriesOf(section);
+    json.open('{');
+    json.member("form", entries.name);
+    json.member("section", section.section->title);
+    json.member("line", section.line);
+    json.key("fields");
+    json.open('[');
+    for (size_t field = 1; field <= section.fields.size(); ++field) {
+      const Entry& entry = entries.entries[size_t(entries.entryOfField[field])];
+      json.open('{');
+      json.member("field", field);
+      json.member("caption", cp437ToUtf8(entry.caption));
+      json.member("value", cp437ToUtf8(fieldText(section, int(field))));
+      json.close('}');
     }
-    json forms = json::array();
-    for (const ReadSection& section : file.application.sections) {
-      const FormEntries& entries = entriesOf(section);
-      json fields = json::array();
-      for (size_t field = 1; field <= section.fields.size(); ++field) {
-        const Entry& entry = entries.entries[size_t(entries.entryOfField[field])];
-        fields.push_back({{"field", field},
-                          {"caption", cp437ToUtf8(entry.caption)},
-                          {"value", cp437ToUtf8(fieldText(section, int(field)))}});
-      }
-      forms.push_back({{"form", entries.name},
-                       {"section", std::string(section.section->title)},
-                       {"line", section.line},
-                       {"fields", std::move(fields)}});
-    }
-    return {{"file", file.name},
-            {"saved", SavedOf(file.name)},
-            {"sound", file.application.sound()},
-            {"problems", std::move(problems)},
-            {"forms", std::move(forms)}};
+    json.close(']');
+    json.close('}');
   }
 
   bool started_ = false;
@@ -236,15 +333,20 @@ class ListWriter : public ReadOutput {
     const std::string realName = first ? shownField(*first, 2) : "";
     const size_t problems = application.problems.size();
     if (json_) {
-      json forms = json::array();
-      for (const ReadSection& section : application.sections) {
-        forms.push_back(entriesOf(section).name);
-      }
-      const json line = {{"file", file.name},     {"saved", SavedOf(file.name)},
-                         {"forms", forms},        {"handle", handle},
-                         {"real_name", realName}, {"sound", application.sound()},
-                         {"problems", problems}};
-      out += dumped(line, -1) + "\n";
+      JsonText json(out, 0, false);
+      json.open('{');
+      json.member("file", file.name);
+      json.member("saved", SavedOf(file.name));
+      json.key("forms");
+      json.open('[');
+      for (const ReadSection& section : application.sections) json.value(entriesOf(section).name);
+      json.close(']');
+      json.member("handle", handle);
+      json.member("real_name", realName);
+      json.member("sound", application.sound());
+      json.member("problems", problems);
+      json.close('}');
+      out += '\n';
       return;
     }
     out += visibleText(file.name) + "\t" + SavedOf(file.name) + "\t" + formNames(application) +

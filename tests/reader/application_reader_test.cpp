@@ -66,7 +66,8 @@ TEST(ApplicationReader, SaysByLineWhatIsWrong) {
       {"nothing at all", "", {{0, "holds no section"}}},
       {"text only: one message for the run of lines, the file's own after the lines'",
        "Dear group,\r\nplease\r\n\r\nthanks\r\n",
-       {{1, "text outside any section", 2}, {4, "text outside any section"},
+       {{1, "text outside any section", 2},
+        {4, "text outside any section"},
         {0, "holds no section"}}},
       {"an unknown header",
        "\x1B"
