@@ -1,7 +1,8 @@
 #include "machine/text_codec.h"
-#include "machine/visible_text.h"
 
 #include <gtest/gtest.h>
+
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 namespace {
