@@ -10,7 +10,8 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
 packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev fonts-pc libpng-dev
-          libgtest-dev libbenchmark-dev nlohmann-json3-dev libxtst-dev libxdamage-dev)
+          libgtest-dev libbenchmark-dev nlohmann-json3-dev libxlsxwriter-dev libxtst-dev
+          libxdamage-dev)
 if [[ "${1:-}" == test ]]; then
   # The real-window tests run the program under a virtual X server driven by xdotool, the
   # terminal tests in tmux, the door tests over socat and telnet (decoding code page 437 with
@@ -20,6 +21,8 @@ if [[ "${1:-}" == test ]]; then
              libclang-rt-14-dev)
   # CI checks the house rules with clang-format and clang-tidy on build/'s compile commands.
   packages+=(clang-format clang-tidy)
+  # The reader's workbook is read back with openpyxl.
+  packages+=(python3-openpyxl)
   # The install tests check the man page, the desktop entry and the .deb (built by CPack with
   # dpkg-shlibdeps, installed by dpkg into a scratch root).
   packages+=(groff-base man-db desktop-file-utils dpkg-dev)

@@ -16,6 +16,7 @@
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/sdl_host.h"
 #include "hosts/window/speaker_audio.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
@@ -91,7 +92,8 @@ std::unique_ptr<Host> makeHeadlessHost(const HostRequest& request, int& status) 
     return std::make_unique<HeadlessHost>(options);
   } catch (const ScriptError& bad) {
     for (const ScriptProblem& problem : bad.problems) {
-      std::fprintf(stderr, "kovra: %s: %s\n", request.script->c_str(), problem.text().c_str());
+      std::fprintf(stderr, "kovra: %s: %s\n", visibleText(*request.script).c_str(),
+                   problem.text().c_str());
     }
     status = 2;
   } catch (const HostAbort& abort) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "machine/visible_text.h"
+
 namespace kovra::platform {
 
 namespace fs = std::filesystem;
@@ -30,7 +32,9 @@ fs::path prepareFolder(const fs::path& folder) {
   throw FolderError("cannot make the folder " + shownPath(absolute) + ": " + error.message());
 }
 
-std::string shownPath(const fs::path& path) {
+namespace {
+
+std::string typedPath(const fs::path& path) {
   const char* home = std::getenv("HOME");
   if (!home || !*home || !path.is_absolute()) return path.string();
   const fs::path homePath = withoutTrailingSlash(fs::path(home).lexically_normal());
@@ -38,6 +42,12 @@ std::string shownPath(const fs::path& path) {
   const fs::path inside = path.lexically_relative(homePath);
   if (inside.empty() || *inside.begin() == "..") return path.string();
   return inside == "." ? "~" : "~/" + inside.string();
+}
+
+}  // namespace
+
+std::string shownPath(const fs::path& path) {
+  return visibleText(typedPath(path));
 }
 
 std::string errorText(int error) {

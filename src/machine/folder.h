@@ -16,7 +16,8 @@ struct FolderError : std::runtime_error {
 // throws FolderError when it cannot be made or is not a folder.
 std::filesystem::path prepareFolder(const std::filesystem::path& folder);
 
-// The path as the user would type it: inside the home folder it starts with "~".
+// The path as the user would type it (inside the home folder it starts with "~"), its control
+// bytes made visible.
 std::string shownPath(const std::filesystem::path& path);
 
 // An errno value as a phrase for the end of a sentence ("permission denied").

@@ -133,42 +133,16 @@ std::u32string decodeUtf8(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   size_t at = 0;
-  while (at < utf8.size()) {
-    const int length = sequenceLength(static_cast<unsigned char>(utf8[at]));
-    if (auto ch = decodeSequence(utf8, at, length)) {
-      out += *ch;
-      at += length;
-    } else {
-      // A malformed sequence costs only its first byte, so what follows it still decodes.
-      out += kReplacement;
-      ++at;
-    }
-  }
+  // A malformed sequence costs only its first byte, so what follows it still decodes.
+  while (at < utf8.size()) out += nextUtf8(utf8, at).value_or(kReplacement);
   return out;
 }
 
-std::string visibleText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const int length = sequenceLength(static_cast<unsigned char>(bytes[at]));
-    const auto ch = decodeSequence(bytes, at, length);
-    if (ch && *ch >= 0x20 && *ch != 0x7F && !(*ch >= 0x80 && *ch < 0xA0)) {
-      out.append(bytes, at, size_t(length));
-      at += size_t(length);
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const size_t end = ch ? at + size_t(length) : at + 1;
-    for (; at < end; ++at) {
-      const auto byte = static_cast<unsigned char>(bytes[at]);
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
+std::optional<char32_t> nextUtf8(std::string_view utf8, size_t& at) {
+  const int length = sequenceLength(static_cast<unsigned char>(utf8[at]));
+  const std::optional<char32_t> ch = decodeSequence(utf8, at, length);
+  at += ch ? size_t(length) : 1;
+  return ch;
 }
 
 std::string encodeUtf8(char32_t ch) {

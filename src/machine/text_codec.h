@@ -18,9 +18,9 @@ std::string utf8ToCp437(std::string_view utf8);
 // Decodes UTF-8 into code points (invalid bytes become U+FFFD).
 std::u32string decodeUtf8(std::string_view utf8);
 std::string encodeUtf8(char32_t ch);
-// The bytes as they may safely reach a terminal or a title: printable UTF-8 stays, control codes
-// (C0, DEL, C1) and malformed bytes are written as \xHH, so none of them can act on the screen.
-std::string visibleText(std::string_view bytes);
+// The character of the UTF-8 sequence at `at`, which moves past it; nullopt for a malformed
+// sequence, of which only the first byte is passed.
+std::optional<char32_t> nextUtf8(std::string_view utf8, size_t& at);
 
 // VAL: the numeric value of a text (blanks skipped, 0 for no number).
 double numericValue(std::string_view text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machine/text_codec.h"
+#include "machine/visible_text.h"
 
 namespace kovra {
 
@@ -14,7 +15,8 @@ bool printable(unsigned char byte) {
 }
 
 std::string quoted(std::string_view cp437) {
-  return "\"" + platform::cp437ToUtf8(cp437) + "\"";
+  return "\"" + platform::visibleText(platform::cp437ToUtf8(cp437), platform::Shown::Pictured) +
+         "\"";
 }
 
 class Checker {
@@ -28,7 +30,10 @@ class Checker {
     while (!text_.atEnd()) readItem();
     if (read_.sections.empty()) read_.problems.push_back({0, "holds no section"});
     std::stable_sort(read_.problems.begin(), read_.problems.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+                     [](const Problem& a, const Problem& b) {
+                       return unsigned(a.line - 1) < unsigned(b.line - 1);  // line 0 last
+                     });
+    joinRuns(read_.problems);
     return std::move(read_);
   }
 
@@ -94,6 +99,19 @@ class Checker {
       problem(line, message);
       return;
     }
+  }
+
+  static void joinRuns(std::vector<Problem>& problems) {
+    std::vector<Problem> joined;
+    for (Problem& problem : problems) {
+      if (!joined.empty() && problem.line > 0 && joined.back().message == problem.message &&
+          joined.back().last() + 1 == problem.line) {
+        joined.back().lastLine = problem.line;
+      } else {
+        joined.push_back(std::move(problem));
+      }
+    }
+    problems = std::move(joined);
   }
 
   void problem(int line, std::string message) {

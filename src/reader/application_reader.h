@@ -13,6 +13,8 @@ namespace kovra {
 struct Problem {
   int line;             // 1-based; 0 for the file as a whole
   std::string message;  // UTF-8
+  int lastLine = 0;     // of a run of lines with the same message; 0 when it is one line
+  int last() const { return lastLine > 0 ? lastLine : line; }
   bool operator==(const Problem&) const = default;
 };
 
@@ -24,7 +26,9 @@ struct ReadSection {
 
 struct ReadApplication {
   std::vector<ReadSection> sections;  // in the order of the file
-  std::vector<Problem> problems;      // in the order of the file
+  // In line order, those of the file as a whole last; the same message on consecutive lines is
+  // one problem naming the run of lines.
+  std::vector<Problem> problems;
   bool sound() const { return problems.empty(); }
 };
 

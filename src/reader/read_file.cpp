@@ -17,8 +17,13 @@ std::optional<std::string> ReadApplicationFile(const std::string& path, std::str
     return std::nullopt;
   }
   platform::FileSystem files(folder);
+  return ReadApplicationFile(files, file.filename().string(), error);
+}
+
+std::optional<std::string> ReadApplicationFile(platform::FileSystem& files, const std::string& name,
+                                               std::string& error) {
   std::string bytes;
-  if (files.readWhole(file.filename().string(), bytes) == platform::ReadOutcome::Read) return bytes;
+  if (files.readWhole(name, bytes) == platform::ReadOutcome::Read) return bytes;
   error = platform::fileErrorText(files.lastError());
   return std::nullopt;
 }

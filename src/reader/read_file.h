@@ -8,7 +8,14 @@
 
 namespace kovra {
 
+namespace platform {
+class FileSystem;
+}
+
 // The file's bytes, or nullopt with `error` saying why not.
 std::optional<std::string> ReadApplicationFile(const std::string& path, std::string& error);
+// The same for a file named in a directory already open as `files`.
+std::optional<std::string> ReadApplicationFile(platform::FileSystem& files, const std::string& name,
+                                               std::string& error);
 
 }  // namespace kovra

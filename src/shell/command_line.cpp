@@ -17,7 +17,7 @@ constexpr char kSynopsis[] =
     "       kovra --terminal [OPTION]...  in this text terminal\n"
     "       kovra --door FILE [OPTION]... as a board's door, for the caller in FILE\n"
     "       kovra --headless --script FILE [--sound-log FILE] [OPTION]...\n"
-    "       kovra read [--json | --csv | --csv-dir DIR] FILE.APP|DIR...\n"
+    "       kovra read [--json | --csv | --xlsx FILE | --list | ...] FILE.APP|DIR...\n"
     "\n"
     "The KoVRA Application Generator: fill in the group's application forms.\n"
     "\n";

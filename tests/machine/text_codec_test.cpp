@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/visible_text.h"
+
 namespace kovra::platform {
 namespace {
 

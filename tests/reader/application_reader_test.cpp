@@ -10,7 +10,7 @@
 namespace kovra {
 
 void PrintTo(const Problem& problem, std::ostream* out) {
-  *out << problem.line << ": " << problem.message;
+  *out << problem.line << "-" << problem.last() << ": " << problem.message;
 }
 
 namespace {
@@ -64,9 +64,11 @@ TEST(ApplicationReader, SaysByLineWhatIsWrong) {
            coder.substr(20),
        {}},
       {"nothing at all", "", {{0, "holds no section"}}},
-      {"text only",
-       "Dear group,\r\nplease\r\n",
-       {{0, "holds no section"}, {1, "text outside any section"}, {2, "text outside any section"}}},
+      {"text only: one message for the run of lines, the file's own after the lines'",
+       "Dear group,\r\nplease\r\n\r\nthanks\r\n",
+       {{1, "text outside any section", 2},
+        {4, "text outside any section"},
+        {0, "holds no section"}}},
       {"an unknown header",
        "\x1B"
        "FOO INFO\r\n" +

@@ -105,6 +105,7 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
   dir.write("GOOD.APP", CoderFile("Zed"));
   dir.write("SHORT.APP", CoderFile("Zed").substr(0, 40));
   dir.write("HUGE.APP", std::string(1 << 21, 'x'));
+  dir.write("LETTER.APP", "Dear group,\r\nplease\r\ntake me\r\n");
   std::filesystem::create_symlink(dir.path() / "GOOD.APP", dir.path() / "LINK.APP");
   ASSERT_EQ(mkfifo((dir.path() / "PIPE.APP").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "empty");
@@ -115,6 +116,11 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
        {"read", "$/GOOD.APP", "$/SHORT.APP"},
        1,
        "kovra: $/SHORT.APP:1: the CODER INFORMATION section has 6 of its 67 field lines\n"},
+      {"a letter: its lines in one message, then the file's own",
+       {"read", "$/LETTER.APP"},
+       1,
+       "kovra: $/LETTER.APP:1-3: text outside any section\nkovra: $/LETTER.APP: holds no "
+       "section\n"},
       {"a missing file",
        {"read", "$/NONE.APP"},
        1,
@@ -143,7 +149,8 @@ TEST(ReadCommand, ExitStatusSaysWhetherEveryFileIsASoundApplication) {
       {"two formats",
        {"read", "--json", "--csv", "$/GOOD.APP"},
        2,
-       "kovra read: choose one of --json, --csv and --csv-dir (see kovra read --help)\n"},
+       "kovra read: choose one of --json, --csv, --csv-dir, --xlsx and --list (see kovra read "
+       "--help)\n"},
       {"no directory for the tables",
        {"read", "$/GOOD.APP", "--csv-dir"},
        2,

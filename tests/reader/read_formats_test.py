@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """kovra read on a file the program saved itself: every field of all seven forms typed through the
-headless host, then the JSON read back with Python's json and the CSV tables with Python's csv.
+headless host, then the JSON read back with Python's json, the CSV tables with Python's csv, the
+workbook with openpyxl (and LibreOffice where it is installed).
 
     read_formats_test.py path/to/kovra
 """
@@ -8,6 +9,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -58,9 +60,11 @@ def widths(form):
 
 def typed_text(kind, field, width):
     """What the test types into a field: accented letters, commas and quotes where they fit;
-    every seventh field is left empty."""
+    every seventh field is left empty; the address is a formula a spreadsheet must not run."""
     if field % 7 == 3:
         return ""
+    if field == 4:
+        return f'=HYPERLINK("http://x.test","{kind}")'[:width]
     if width == 1:
         return "X"
     if width <= 4:
@@ -183,17 +187,19 @@ class ReadWhatTheProgramSaved(unittest.TestCase):
             with open(os.path.join(tables, name), newline="", encoding="utf-8") as table:
                 header, row = list(csv.reader(table))
             captions = list(dict.fromkeys(f["caption"] for f in form["fields"]))
-            self.assertEqual(header, ["file", "form"] + captions)
+            self.assertEqual(header, ["file", "form"] + captions + ["saved", "problems"])
             self.assert_cells_hold_fields(dict(zip(header, row)), form["fields"])
 
-    def assert_cells_hold_fields(self, cells, fields):
+    def assert_cells_hold_fields(self, cells, fields, quoted=True):
+        """`quoted`: a CSV's cells, where a leading "'" keeps a formula's text as text."""
         by_caption = {}
         for f in fields:
             by_caption.setdefault(f["caption"], []).append(f["value"])
         for caption, values in by_caption.items():
             cell = cells[caption]
             if len(values) == 1:
-                self.assertEqual(cell, values[0], caption)
+                formula = quoted and values[0][:1] in ("=", "+", "-", "@")
+                self.assertEqual(cell, "'" + values[0] if formula else values[0], caption)
                 continue
             # Several fields under one caption: their texts in order, with the form's separators.
             at = 0
@@ -201,6 +207,58 @@ class ReadWhatTheProgramSaved(unittest.TestCase):
                 found = cell.find(value, at)
                 self.assertGreaterEqual(found, 0, (caption, value, cell))
                 at = found + len(value)
+
+    def workbook(self):
+        import openpyxl  # Debian's python3-openpyxl
+        book = os.path.join(self.dir.name, "group.xlsx")
+        self.assertEqual(self.read("--xlsx", book, "inbox"), "")
+        return book, openpyxl.load_workbook(book)
+
+    def test_workbook_has_a_sheet_per_form_with_the_typed_texts_under_their_captions(self):
+        forms = self.json_forms()
+        _, workbook = self.workbook()
+        self.assertEqual(workbook.sheetnames, SECTION_ORDER)
+        for form in forms:
+            sheet = workbook[form["form"]]
+            self.assertEqual(sheet.freeze_panes, "A2")
+            header, row = [[cell for cell in line] for line in sheet.iter_rows(max_row=2)]
+            captions = list(dict.fromkeys(f["caption"] for f in form["fields"]))
+            self.assertEqual([cell.value for cell in header],
+                             captions + ["File", "Saved", "Problems"])
+            self.assertTrue(all(cell.data_type == "s" for cell in row if cell.value is not None))
+            cells = {h.value: c.value or "" for h, c in zip(header, row)}
+            self.assertEqual(cells["File"], os.path.join("inbox", os.path.basename(self.path)))
+            self.assertEqual(cells["Saved"], "02-13 13:10")
+            self.assertEqual(cells["Problems"], "")
+            self.assert_cells_hold_fields(cells, form["fields"], quoted=False)
+            for h, c in zip(header, row):  # wide enough for the caption and the longest line
+                widest = max(len(line) for line in f"{h.value}\n{c.value or ''}".split("\n"))
+                width = sheet.column_dimensions[h.column_letter].width
+                self.assertGreaterEqual(width, min(widest, 60), h.value)
+
+    @unittest.skipUnless(shutil.which("libreoffice"), "LibreOffice is not installed")
+    def test_libreoffice_reads_the_workbook_as_openpyxl_does(self):
+        book, workbook = self.workbook()
+        out = os.path.join(self.dir.name, "converted")
+        subprocess.run(["libreoffice", "--headless", "--convert-to", "csv:Text - txt - csv "
+                        "(StarCalc):44,34,76", "--outdir", out, book], check=True,
+                       capture_output=True, timeout=300)
+        with open(os.path.join(out, "group.csv"), newline="", encoding="utf-8") as table:
+            rows = list(csv.reader(table))
+        first = workbook[workbook.sheetnames[0]]
+        expected = [[cell.value or "" for cell in line] for line in first.iter_rows()]
+        self.assertEqual(rows, expected)
+
+    def test_list_gives_a_line_per_file_and_json_lines_the_same(self):
+        name = os.path.join("inbox", os.path.basename(self.path))
+        handle, real_name = typed_text(3, 1, 31), typed_text(3, 2, 28)
+        self.assertEqual(self.read("--list", "inbox"),
+                         f"{name}\t02-13 13:10\t{', '.join(SECTION_ORDER)}\t{handle}\t"
+                         f"{real_name}\tsound\n")
+        [line] = self.read("--list", "--json", "inbox").splitlines()
+        self.assertEqual(json.loads(line), {
+            "file": name, "saved": "02-13 13:10", "forms": SECTION_ORDER, "handle": handle,
+            "real_name": real_name, "sound": True, "problems": 0})
 
     def test_text_shows_each_form_and_caption_with_the_typed_text(self):
         text = self.read(self.path)

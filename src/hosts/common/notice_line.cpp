@@ -1,7 +1,7 @@
 #include "hosts/common/notice_line.h"
 
-#include "machine/text_codec.h"
 #include "machine/version.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 

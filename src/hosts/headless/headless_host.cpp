@@ -8,6 +8,7 @@
 #include "hosts/common/png_writer.h"
 #include "machine/machine.h"
 #include "machine/screen_dump.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
@@ -33,7 +34,8 @@ HeadlessHost::HeadlessHost(Script script, const std::filesystem::path& soundLog)
     : script_(std::move(script)) {
   if (!soundLog.empty()) {
     soundLog_.reset(std::fopen(soundLog.c_str(), "wb"));
-    if (!soundLog_) throw HostAbort(2, "cannot write the sound log " + soundLog.string());
+    if (!soundLog_)
+      throw HostAbort(2, "cannot write the sound log " + visibleText(soundLog.string()));
   }
 }
 
@@ -188,7 +190,8 @@ bool HeadlessHost::run(Machine& machine, size_t index) {
       return true;
     case ScriptCommandKind::Shot:
       if (!writeScreenPng(machine.screen(), command.file)) {
-        throw HostAbort(1, "cannot write " + command.file + " (" + describe(command) + ")");
+        throw HostAbort(
+            1, "cannot write " + visibleText(command.file) + " (" + describe(command) + ")");
       }
       return false;
     case ScriptCommandKind::Text:
@@ -205,7 +208,9 @@ void HeadlessHost::writeFile(const ScriptCommand& command, const std::string& by
   std::ofstream out(command.file, std::ios::binary);
   out << bytes;
   out.close();
-  if (!out) throw HostAbort(1, "cannot write " + command.file + " (" + describe(command) + ")");
+  if (!out)
+    throw HostAbort(1,
+                    "cannot write " + visibleText(command.file) + " (" + describe(command) + ")");
 }
 
 std::string HeadlessHost::pendingLine(Machine& machine) const {

@@ -10,12 +10,23 @@
 
 #include "machine/keyboard.h"
 #include "machine/text_codec.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// Long enough to see the mistake; a line of megabytes is not quoted whole.
+constexpr size_t kQuotedBytes = 120;
+
+std::string quotedLine(std::string_view source) {
+  if (source.size() <= kQuotedBytes) return visibleText(source);
+  size_t cut = kQuotedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) --cut;
+  return visibleText(source.substr(0, cut)) + "...";
+}
 
 std::string_view trim(std::string_view s) {
   const size_t first = s.find_first_not_of(kBlanks);
@@ -271,7 +282,7 @@ ScriptCommand parseCommand(std::string_view line) {
                                     : ScriptCommandKind::Attrs;
     command.file = std::string(rest);
   } else {
-    return fail(withHint("unknown command \"" + std::string(word) + "\"", word, kCommandNames));
+    return fail(withHint("unknown command \"" + quotedLine(word) + "\"", word, kCommandNames));
   }
   return command;
 }
@@ -279,16 +290,6 @@ ScriptCommand parseCommand(std::string_view line) {
 }  // namespace
 
 namespace {
-
-// Long enough to see the mistake; a line of megabytes is not quoted whole.
-constexpr size_t kQuotedBytes = 120;
-
-std::string quotedLine(std::string_view source) {
-  if (source.size() <= kQuotedBytes) return visibleText(source);
-  size_t cut = kQuotedBytes;
-  while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) --cut;
-  return visibleText(source.substr(0, cut)) + "...";
-}
 
 std::string describeAll(const std::vector<ScriptProblem>& problems) {
   std::string text;
@@ -369,8 +370,7 @@ ScriptKey parseKeyName(std::string_view name) {
   const std::u32string chars = decodeUtf8(name);
   if (chars.size() == 1) {
     const auto code = printableCode(chars[0]);
-    if (!code)
-      throw std::invalid_argument("no code page 437 key for \"" + std::string(name) + "\"");
+    if (!code) throw std::invalid_argument("no code page 437 key for \"" + quotedLine(name) + "\"");
     return plain(*code);
   }
   const auto& keys = namedKeys();
@@ -379,7 +379,7 @@ ScriptKey parseKeyName(std::string_view name) {
     // Other keyboards' names for the same keys.
     static const std::map<std::string, std::string_view> kOtherNames = {
         {"return", "Enter"}, {"pageup", "PgUp"}, {"pagedown", "PgDn"}, {"bksp", "Backspace"}};
-    const std::string problem = "unknown key \"" + std::string(name) + "\"";
+    const std::string problem = "unknown key \"" + quotedLine(name) + "\"";
     if (const auto other = kOtherNames.find(lower(name)); other != kOtherNames.end()) {
       throw std::invalid_argument(problem + " (did you mean " + std::string(other->second) + "?)");
     }
@@ -399,43 +399,73 @@ std::vector<ScriptKey> typedKeys(std::string_view utf8) {
   return keys;
 }
 
+namespace {
+
+// Reads a script a line at a time. Past the first bad lines it only counts them, so a script of
+// millions of bad lines costs neither memory nor a flood of messages.
+class ScriptReader {
+ public:
+  static constexpr size_t kListedProblems = 100;
+
+  void read(std::string_view line) {
+    ++lineNumber_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view body = trim(line);
+    if (body.empty() || body.front() == '#') return;
+    try {
+      if (body.starts_with("clock ") || body == "clock") {
+        script_.start = parseStartClock(body, script_);
+        return;
+      }
+      ScriptCommand command = parseCommand(line);
+      command.line = lineNumber_;
+      command.source = quotedLine(line);
+      script_.commands.push_back(std::move(command));
+    } catch (const std::invalid_argument& bad) {
+      if (problems_.size() < kListedProblems) {
+        problems_.push_back({lineNumber_, bad.what(), quotedLine(line)});
+      } else {
+        ++unlisted_;
+      }
+    }
+  }
+
+  Script finish() {
+    if (problems_.empty()) return std::move(script_);
+    if (unlisted_ > 0) {
+      problems_.push_back({0, "and " + std::to_string(unlisted_) + " more bad lines", ""});
+    }
+    throw ScriptError(std::move(problems_));
+  }
+
+ private:
+  Script script_;
+  std::vector<ScriptProblem> problems_;
+  size_t unlisted_ = 0;
+  int lineNumber_ = 0;
+};
+
+}  // namespace
+
 Script Script::parse(std::string_view text) {
-  Script script;
-  std::vector<ScriptProblem> problems;
-  int lineNumber = 0;
+  ScriptReader reader;
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t end = std::min(text.find('\n', pos), text.size());
-    std::string_view line = text.substr(pos, end - pos);
+    reader.read(text.substr(pos, end - pos));
     pos = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view body = trim(line);
-    if (body.empty() || body.front() == '#') continue;
-    try {
-      if (body.starts_with("clock ") || body == "clock") {
-        script.start = parseStartClock(body, script);
-        continue;
-      }
-      ScriptCommand command = parseCommand(line);
-      command.line = lineNumber;
-      command.source = std::string(line);
-      script.commands.push_back(std::move(command));
-    } catch (const std::invalid_argument& bad) {
-      problems.push_back({lineNumber, bad.what(), quotedLine(line)});
-    }
   }
-  if (!problems.empty()) throw ScriptError(std::move(problems));
-  return script;
+  return reader.finish();
 }
 
 Script Script::load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ScriptError(0, "cannot be read", "");
-  std::string text;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
-  return parse(text);
+  ScriptReader reader;
+  std::string line;
+  while (std::getline(in, line)) reader.read(line);
+  if (in.bad()) throw ScriptError(0, "cannot be read", "");
+  return reader.finish();
 }
 
 }  // namespace kovra::platform

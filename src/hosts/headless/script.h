@@ -27,7 +27,7 @@ enum class ScriptCommandKind { Keys, Type, Shift, Mouse, Click, Wait, At, Shot, 
 struct ScriptCommand {
   ScriptCommandKind kind = ScriptCommandKind::Keys;
   int line = 0;                 // 1-based line number in the script
-  std::string source;           // the line as written, for messages
+  std::string source;           // the line as messages quote it (made visible, cut when long)
   std::vector<ScriptKey> keys;  // Keys
   std::string typed;            // Type: code page 437 bytes, a key each (a byte a character)
   bool shiftDown = false;       // Shift
@@ -49,7 +49,8 @@ struct ScriptProblem {
   std::string text() const;  // "line N: problem: source"
 };
 
-// A script that cannot be carried out: every bad line, each named by its number and quoted.
+// A script that cannot be carried out: its first 100 bad lines, each named by its number and
+// quoted, then (line 0) how many more there are.
 struct ScriptError : std::runtime_error {
   ScriptError(int line, const std::string& problem, const std::string& source);
   explicit ScriptError(std::vector<ScriptProblem> problems);
@@ -72,7 +73,7 @@ struct Script {
   std::vector<ScriptCommand> commands;
   std::optional<CivilTime> start;  // `clock`: where the emulated clock starts
 
-  // Throws ScriptError naming every bad line.
+  // Throws ScriptError naming the bad lines.
   static Script parse(std::string_view text);
   // Throws ScriptError (line 0) when the file cannot be read.
   static Script load(const std::filesystem::path& file);

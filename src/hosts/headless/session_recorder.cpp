@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/text_codec.h"
 #include "machine/version.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
