@@ -81,12 +81,14 @@ install(FILES docs/menu.png docs/script-format.md DESTINATION ${CMAKE_INSTALL_DO
 # The units for telnet callers. The service names the program where this installation puts it,
 # which is known only when it runs (cpack installs into /usr, whatever the build was set up for).
 install(FILES packaging/systemd/kovra-telnet.socket DESTINATION lib/systemd/system)
+# Installations into other places at the same time each fill in a copy of their own.
 install(CODE "
   set(KOVRA_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/kovra-telnet@.service.in
-                 ${generated}/systemd/kovra-telnet@.service @ONLY)
-  file(INSTALL ${generated}/systemd/kovra-telnet@.service
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")")
+  string(MD5 place \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(unit ${generated}/systemd/\${place}/kovra-telnet@.service)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/kovra-telnet@.service.in \${unit} @ONLY)
+  file(INSTALL \${unit} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  file(REMOVE_RECURSE ${generated}/systemd/\${place})")
 
 # --- the .deb ----------------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
