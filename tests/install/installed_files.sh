@@ -1,5 +1,12 @@
-# Sourced by the install tests: what an installation under a prefix must hold, and how the .deb
-# is built. Needs fail() and WORK.
+# Sourced by the install tests: a scratch folder WORK removed at the end, fail(), what an
+# installation under a prefix must hold, and how the .deb is built.
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-install-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
 
 # The files every installation holds, under its prefix.
 installed_files="bin/kovra bin/kovra-desktop share/man/man1/kovra.1.gz
@@ -61,4 +68,13 @@ require() {
       exit 77
     fi
   done
+}
+
+# require_release_build BUILD_DIR: exits 77 (skipped) for a build with the sanitizers, whose
+# program is no one's package.
+require_release_build() {
+  if grep -Eq '^KOVRA_(SANITIZE|FUZZ):BOOL=ON$' "$1/CMakeCache.txt"; then
+    echo "skipped: a sanitized build is not packaged"
+    exit 77
+  fi
 }

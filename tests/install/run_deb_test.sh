@@ -9,12 +9,6 @@ set -u
 BUILD=${1:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
 VERSION=${2:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
 PACKAGE_VERSION=${3:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-deb-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 . "$(dirname "$0")/installed_files.sh"
 require cpack dpkg dpkg-deb dpkg-shlibdeps
 

@@ -12,12 +12,6 @@
 set -u
 BUILD=${1:?usage: run_installed_check.sh BUILD_DIR metainfo|units|completion}
 KIND=${2:?usage: run_installed_check.sh BUILD_DIR metainfo|units|completion}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-check-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 . "$(dirname "$0")/installed_files.sh"
 
 prefix=$WORK/prefix

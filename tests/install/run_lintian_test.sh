@@ -1,19 +1,14 @@
 #!/bin/sh
 # Builds the .deb with CPack and runs lintian on it as a Debian maintainer would (every tag,
 # pedantic ones too): not one error, warning or note. Exits 77 (skipped) where cpack or lintian
-# is missing.
+# is missing, and for a sanitized build.
 #
 # Usage: run_lintian_test.sh BUILD_DIR
 set -u
 BUILD=${1:?usage: run_lintian_test.sh BUILD_DIR}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-lintian-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 . "$(dirname "$0")/installed_files.sh"
 require cpack dpkg-shlibdeps lintian
+require_release_build "$BUILD"
 
 make_deb "$BUILD" "$WORK/out"
 # lintian's note that it runs as root is no finding.

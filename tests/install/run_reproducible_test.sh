@@ -2,20 +2,15 @@
 # Two builds of one source in different folders give the same .deb, byte for byte, with the same
 # SOURCE_DATE_EPOCH: the build folder's package beside one from a copy of the source built in a
 # scratch folder with the same settings (only what the package holds: no tests, no benchmarks).
-# Exits 77 (skipped) where cpack or dpkg-shlibdeps is missing.
+# Exits 77 (skipped) where cpack or dpkg-shlibdeps is missing, and for a sanitized build.
 #
 # Usage: run_reproducible_test.sh SOURCE_DIR BUILD_DIR
 set -u
 SOURCE=${1:?usage: run_reproducible_test.sh SOURCE_DIR BUILD_DIR}
 BUILD=${2:?usage: run_reproducible_test.sh SOURCE_DIR BUILD_DIR}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-twice-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 . "$(dirname "$0")/installed_files.sh"
 require cpack dpkg-deb dpkg-shlibdeps
+require_release_build "$BUILD"
 
 # The source as it is now, tracked files and new ones, without build folders.
 mkdir "$WORK/source"
@@ -30,8 +25,7 @@ setting() {
   sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"
 }
 settings=""
-for name in CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER KOVRA_SANITIZE KOVRA_FUZZ \
-  KOVRA_FONT_DIR; do
+for name in CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER KOVRA_FONT_DIR; do
   settings="$settings -D$name=$(setting "$name")"
 done
 # shellcheck disable=SC2086 # one word a setting; none holds a blank
