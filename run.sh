@@ -23,9 +23,12 @@ if [[ "${1:-}" == test ]]; then
   packages+=(clang-format clang-tidy)
   # The reader's workbook is read back with openpyxl.
   packages+=(python3-openpyxl)
-  # The install tests check the man page, the desktop entry and the .deb (built by CPack with
-  # dpkg-shlibdeps, installed by dpkg into a scratch root).
-  packages+=(groff-base man-db desktop-file-utils dpkg-dev)
+  # The install tests check the man pages, the desktop entry and the .deb (built by CPack with
+  # dpkg-shlibdeps, installed by dpkg into a scratch root, checked by lintian), the AppStream
+  # metadata, the systemd units (systemd-analyze; systemd-socket-activate runs --telnet for a
+  # telnet caller) and the bash completion.
+  packages+=(groff-base man-db desktop-file-utils dpkg-dev lintian appstream systemd
+             bash-completion)
   # The page's tests drive Debian's chromium with playwright-core from npm.
   packages+=(emscripten chromium)
   # Debian's npm would replace a newer Node.js that is already there.

@@ -117,6 +117,21 @@ void makeDoorHost(const HostRequest& request, ChosenHost& chosen) {
   }
 }
 
+// A caller with no names, for as long as --minutes lets them stay.
+void makeTelnetHost(const HostRequest& request, ChosenHost& chosen) {
+  try {
+    const DoorLine line =
+        takeTelnetLine(int64_t(request.telnetMinutes.value_or(kTelnetMinutes)) * 60'000'000);
+    TerminalOptions options = doorOptions(request, line, chosen.recorder.get());
+    options.openSound = nullptr;  // the caller could never hear this machine's speaker
+    chosen.host = makeTerminalHost(options, chosen.status);
+  } catch (const NoTelnetLine& none) {
+    std::fprintf(stderr, "kovra: --telnet needs the connection as standard input and output (%s)\n",
+                 none.what());
+    chosen.status = 1;
+  }
+}
+
 std::unique_ptr<Host> makeWindowOrTerminalHost(const HostRequest& request,
                                                SessionRecorder* recorder, int& status) {
   if (request.terminal || (!displayNamed() && overSsh() && onTerminal()))
@@ -168,6 +183,8 @@ ChosenHost chooseHost(const HostRequest& request, const CivilTime& now) {
   }
   if (request.door) {
     makeDoorHost(request, chosen);
+  } else if (request.telnet) {
+    makeTelnetHost(request, chosen);
   } else if (request.headless) {
     chosen.host = makeHeadlessHost(request, chosen.status);
   } else {

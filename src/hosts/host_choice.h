@@ -16,9 +16,14 @@ namespace kovra::platform {
 
 class SessionRecorder;
 
+// How long a telnet caller may stay unless the command line says otherwise.
+constexpr int kTelnetMinutes = 30;
+
 // What the command line asks of the host.
 struct HostRequest {
   bool headless = false, terminal = false, noMouse = false, mute = false, fullscreen = false;
+  bool telnet = false;               // standard input and output are one telnet connection
+  std::optional<int> telnetMinutes;  // unset: a telnet caller has kTelnetMinutes
   std::optional<std::string> script, soundLog, record, door;
   std::optional<Charset> charset;
   std::optional<ColourDepth> colours;

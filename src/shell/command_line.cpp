@@ -16,6 +16,7 @@ constexpr char kSynopsis[] =
     "Usage: kovra [OPTION]...             in a window (no display: in the terminal)\n"
     "       kovra --terminal [OPTION]...  in this text terminal\n"
     "       kovra --door FILE [OPTION]... as a board's door, for the caller in FILE\n"
+    "       kovra --telnet [OPTION]...    for the telnet caller on standard input\n"
     "       kovra --headless --script FILE [--sound-log FILE] [OPTION]...\n"
     "       kovra read [--json | --csv | --xlsx FILE | --list | ...] FILE.APP|DIR...\n"
     "\n"
@@ -65,6 +66,17 @@ std::string setText(std::optional<std::string> platform::HostRequest::*text, Com
   return "";
 }
 
+// A caller may be given up to a day.
+constexpr int kMostMinutes = 24 * 60;
+
+// 0 for anything but a whole number of minutes from 1 to kMostMinutes.
+int parseMinutes(const std::string& text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int minutes = std::stoi(text);
+  return minutes <= kMostMinutes ? minutes : 0;
+}
+
 const std::vector<OptionSpec> kOptions = {
     {"--terminal", nullptr, nullptr, "run in this text terminal (the default without a display)",
      [](CommandLine& line, const std::string&) {
@@ -74,6 +86,20 @@ const std::vector<OptionSpec> kOptions = {
      "run as a bulletin board's door for the caller that FILE\n(DOOR32.SYS or DOOR.SYS) names",
      [](CommandLine& line, const std::string& value) {
        return setText(&platform::HostRequest::door, line, value);
+     }},
+    {"--telnet", nullptr, nullptr,
+     "standard input and output are a telnet caller's connection\n(systemd's socket activation, "
+     "inetd)",
+     [](CommandLine& line, const std::string&) {
+       return setFlag(&platform::HostRequest::telnet, line);
+     }},
+    {"--minutes", nullptr, "N", "with --telnet: the caller's time limit (default 30)",
+     [](CommandLine& line, const std::string& value) -> std::string {
+       const int minutes = parseMinutes(value);
+       if (minutes == 0)
+         return "bad --minutes \"" + value + "\", use 1 to " + std::to_string(kMostMinutes);
+       line.host.telnetMinutes = minutes;
+       return "";
      }},
     {"--charset", nullptr, "NAME", "the terminal's characters: utf8, or cp437 (for a door)",
      [](CommandLine& line, const std::string& value) -> std::string {
@@ -169,6 +195,9 @@ std::optional<int> checkCombination(const CommandLine& line) {
   if (host.headless && host.terminal)
     return usageError("--headless and --terminal exclude each other");
   if (host.door && host.headless) return usageError("--door and --headless exclude each other");
+  if (host.telnet && (host.door || host.headless || host.terminal))
+    return usageError("--telnet excludes --door, --headless and --terminal");
+  if (host.telnetMinutes && !host.telnet) return usageError("--minutes works only with --telnet");
   if (host.headless && (host.charset || host.colours))
     return usageError("--charset and --colors are for the terminal");
   if (host.headless && !host.script) return usageError("--headless needs --script FILE");

@@ -4,32 +4,21 @@
 # dependencies and that the installed program answers --version from there. Exits 77 (skipped)
 # where dpkg or cpack is missing.
 #
-# Usage: run_deb_test.sh BUILD_DIR VERSION
+# Usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION
 set -u
-BUILD=${1:?usage: run_deb_test.sh BUILD_DIR VERSION}
-VERSION=${2:?usage: run_deb_test.sh BUILD_DIR VERSION}
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-deb-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+BUILD=${1:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
+VERSION=${2:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
+PACKAGE_VERSION=${3:?usage: run_deb_test.sh BUILD_DIR VERSION PACKAGE_VERSION}
 . "$(dirname "$0")/installed_files.sh"
+require cpack dpkg dpkg-deb dpkg-shlibdeps
 
-(cd "$BUILD" && cpack -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1) ||
-  fail "cpack failed: $(cat "$WORK/cpack.log")"
+make_deb "$BUILD" "$WORK/out"
 arch=$(dpkg --print-architecture)
-deb="$WORK/out/kovra_${VERSION}_$arch.deb"
-[ -f "$deb" ] || fail "no $deb: $(ls "$WORK/out")"
+[ "$(basename "$deb")" = "kovra_${PACKAGE_VERSION}_$arch.deb" ] || fail "the package is $deb"
 
 [ "$(dpkg-deb -f "$deb" Package)" = kovra ] || fail "the package is not named kovra"
-[ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "the package version is not $VERSION"
+[ "$(dpkg-deb -f "$deb" Version)" = "$PACKAGE_VERSION" ] ||
+  fail "the package version is not $PACKAGE_VERSION"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libc6; do  # the C++ runtime is linked in
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"

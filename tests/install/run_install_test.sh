@@ -8,12 +8,6 @@
 set -u
 BUILD=${1:?usage: run_install_test.sh BUILD_DIR VERSION}
 VERSION=${2:?usage: run_install_test.sh BUILD_DIR VERSION}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kovra-install-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 . "$(dirname "$0")/installed_files.sh"
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 ||

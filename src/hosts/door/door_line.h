@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "hosts/door/drop_file.h"
@@ -18,5 +19,15 @@ struct DoorLine {
 
 // Throws DropFileError, naming `dropFilePath`, for a line handle that cannot be the caller's.
 DoorLine checkDoorLine(const DropFile& drop, const std::string& dropFilePath);
+
+struct NoTelnetLine : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The connection of a telnet caller handed over as standard input and output (systemd's socket
+// activation with Accept=yes, inetd). It moves to a descriptor of its own and standard input and
+// output (and standard error, when inetd made it the connection too) to /dev/null, so that
+// nothing but the door's telnet reaches the caller. Throws NoTelnetLine when they are no socket.
+DoorLine takeTelnetLine(int64_t timeLimitMicros);
 
 }  // namespace kovra::platform

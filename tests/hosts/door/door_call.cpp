@@ -1,7 +1,10 @@
 #include "hosts/door/door_call.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +33,71 @@ bool Installed(const char* command) {
   return std::system(("command -v " + std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Runs `command` in `dir` with its standard error in `log`.
+pid_t StartListener(const TempDir& dir, const std::string& log,
+                    const std::vector<std::string>& command) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void StopListener(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// The port a listener says in its log that it listens on ("" when it stopped or took too long).
+std::string WaitForPort(const TempDir& dir, const std::string& log, const char* pattern,
+                        bool required = true) {
+  const std::regex listening(pattern);
+  for (int i = 0; i < 200; ++i) {
+    std::smatch match;
+    const std::string text = dir.read(log);
+    if (std::regex_search(text, match, listening)) return match[1];
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (required) throw std::runtime_error("no listener: " + dir.read(log));
+  return "";
+}
+
+// A port of 127.0.0.1 that no one listens on now.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error("no free port");
+  }
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// telnet to the port, its output decoded from code page 437 on its way to the screen.
+std::string CallerCommand(const std::string& port) {
+  return "telnet 127.0.0.1 " + port + " | python3 -u decode.py; exec sleep 600";
+}
+
+// Ends the caller's telnet, which drops the connection: its escape character, then quit.
+void HangUpTelnet(TmuxSession& terminal) {
+  terminal.Keys({"C-]"});
+  terminal.Type("quit\r");
+}
+
 }  // namespace
 
 bool DoorToolsAvailable() {
@@ -56,39 +124,17 @@ DoorCall::DoorCall(TempDir& dir, const std::string& dropFile,
                            "sh -c " +
                            ShellQuoted(door) + "\necho $? > status\n");
 
-  socat_ = fork();
-  if (socat_ < 0) throw std::runtime_error("fork failed");
-  if (socat_ == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    const int log = open("socat.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(log, STDERR_FILENO);
-    execlp("socat", "socat", "-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1", "SYSTEM:sh door.sh,nofork",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The port socat was given, from its log.
-  const std::regex listening("listening on AF=2 127\\.0\\.0\\.1:([0-9]+)");
-  std::string port;
-  for (int i = 0; i < 200 && port.empty(); ++i) {
-    std::smatch match;
-    const std::string log = dir.read("socat.log");
-    if (std::regex_search(log, match, listening)) {
-      port = match[1];
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  if (port.empty()) throw std::runtime_error("socat did not listen: " + dir.read("socat.log"));
-  tmux_.emplace(dir.path(), "telnet 127.0.0.1 " + port + " | python3 -u decode.py; exec sleep 600",
-                cols, rows);
+  socat_ = StartListener(
+      dir, "socat.log",
+      {"socat", "-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1", "SYSTEM:sh door.sh,nofork"});
+  const std::string port =
+      WaitForPort(dir, "socat.log", "listening on AF=2 127\\.0\\.0\\.1:([0-9]+)");
+  tmux_.emplace(dir.path(), CallerCommand(port), cols, rows);
 }
 
 DoorCall::~DoorCall() {
   tmux_.reset();
-  if (socat_ > 0) {
-    kill(socat_, SIGTERM);
-    waitpid(socat_, nullptr, 0);
-  }
+  StopListener(socat_);
 }
 
 std::optional<int> DoorCall::Status(double seconds) {
@@ -96,8 +142,47 @@ std::optional<int> DoorCall::Status(double seconds) {
 }
 
 void DoorCall::HangUp() {
-  tmux_->Keys({"C-]"});  // telnet's escape character, then its quit command
-  tmux_->Type("quit\r");
+  HangUpTelnet(*tmux_);
+}
+
+bool TelnetServiceCall::Available() {
+  return DoorToolsAvailable() && Installed("systemd-socket-activate");
+}
+
+TelnetServiceCall::TelnetServiceCall(TempDir& dir, const std::vector<std::string>& extraArgs,
+                                     int cols, int rows)
+    : dir_(dir) {
+  dir.write("decode.py", kDecoder);
+  std::string program = ShellQuoted(KOVRA_BINARY) + " --telnet";
+  for (const auto& arg : extraArgs) program += " " + ShellQuoted(arg);
+  const std::string run = program + " 2>telnet.err; echo $? > status";
+  // A port that was free a moment ago; another taker of it makes the listener fail, and the
+  // next one is tried.
+  for (int attempt = 0; attempt < 5 && tmux_ == std::nullopt; ++attempt) {
+    const std::string port = std::to_string(FreePort());
+    listener_ = StartListener(dir, "listener.log",
+                              {"systemd-socket-activate", "--accept", "--inetd", "--listen",
+                               "127.0.0.1:" + port, "sh", "-c", run});
+    if (!WaitForPort(dir, "listener.log", "Listening on 127\\.0\\.0\\.1:([0-9]+)", false).empty()) {
+      tmux_.emplace(dir.path(), CallerCommand(port), cols, rows);
+    } else {
+      StopListener(listener_);
+    }
+  }
+  if (!tmux_) throw std::runtime_error("no listener: " + dir.read("listener.log"));
+}
+
+TelnetServiceCall::~TelnetServiceCall() {
+  tmux_.reset();
+  StopListener(listener_);
+}
+
+std::optional<int> TelnetServiceCall::Status(double seconds) {
+  return WaitForStatusFile(dir_, seconds);
+}
+
+void TelnetServiceCall::HangUp() {
+  HangUpTelnet(*tmux_);
 }
 
 }  // namespace kovra::testing

@@ -46,4 +46,29 @@ class DoorCall {
   std::optional<TmuxSession> tmux_;
 };
 
+// A telnet caller of `kovra --telnet` started as systemd's socket activation with Accept=yes
+// starts it: systemd-socket-activate listens on a free port of 127.0.0.1 and hands each
+// connection over as standard input and output; telnet connects from inside tmux as above.
+class TelnetServiceCall {
+ public:
+  // The door's tools and systemd-socket-activate are installed.
+  static bool Available();
+
+  // Runs `kovra --telnet` with `extraArgs` in `dir` for a telnet of cols x rows.
+  TelnetServiceCall(TempDir& dir, const std::vector<std::string>& extraArgs, int cols, int rows);
+  ~TelnetServiceCall();
+  TelnetServiceCall(const TelnetServiceCall&) = delete;
+  TelnetServiceCall& operator=(const TelnetServiceCall&) = delete;
+
+  TmuxSession& terminal() { return *tmux_; }
+  // The program's exit status once it has ended.
+  std::optional<int> Status(double seconds = 20);
+  void HangUp();
+
+ private:
+  TempDir& dir_;
+  pid_t listener_ = -1;
+  std::optional<TmuxSession> tmux_;
+};
+
 }  // namespace kovra::testing
