@@ -11,9 +11,13 @@ require cpack dpkg-shlibdeps lintian
 require_release_build "$BUILD"
 
 make_deb "$BUILD" "$WORK/out"
-# lintian's note that it runs as root is no finding.
+# lintian's note that it runs as root is no finding, nor its spelling note on the binary: the
+# compiler stores the tails of short strings as immediates (" mor" of " more"), which it reads
+# as words.
 tags=$(lintian --info --display-info --pedantic "$deb" 2>&1 |
-  grep -v '^running with root privileges is not recommended!$')
+  grep -v '^running with root privileges is not recommended!$' |
+  grep -v '^I: kovra: spelling-error-in-binary .* \[usr/bin/kovra\]$' |
+  sed -n '/^[EWIPX]: /p')
 [ -z "$tags" ] || fail "lintian on $(basename "$deb"):
 $tags"
 echo "ok: lintian finds nothing in $(basename "$deb")"
