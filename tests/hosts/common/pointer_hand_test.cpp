@@ -14,9 +14,12 @@ constexpr int64_t kHold = PointerHand::kHoldMicros;
 // A program that polls the keyboard and reads the mouse once a millisecond (as each poll costs
 // a millisecond of emulated time) for `micros`; the states the driver took, in order.
 struct Program {
+  explicit Program(PointerHand& hand, bool pollsKeyboard = true)
+      : hand(hand), pollsKeyboard(pollsKeyboard) {}
+
   PointerHand& hand;
+  bool pollsKeyboard;
   int64_t now = 0;
-  bool pollsKeyboard = true;
   std::vector<MouseState> taken;
 
   void run(int64_t micros) {
@@ -76,7 +79,7 @@ TEST(PointerHand, AMoveNotYetSeenBeforeAPressThereIsWaitedFor) {
 
 TEST(PointerHand, InALoopThatReadsOnlyTheMouseThePressComesLater) {
   PointerHand hand;
-  Program program{hand, 0, false};
+  Program program{hand, false};
   hand.report({2, 70, 80});
   program.run(PointerHand::kMoveWaitMicros + 2 * kHold);
   ASSERT_EQ(program.taken.size(), 2u);
