@@ -246,13 +246,18 @@
   }
 
   // Stores the folder and reads these files back; resolves to those not kept and the reason.
-  async function keep(names) {
-    const error = await store();
+  async function keep(names, failed = null) {
+    const error = failed || await store();
     const missing = await notStored(names);
     for (const name of names) unkept.delete(name.toUpperCase());
     for (const name of missing) unkept.add(name.toUpperCase());
     if (missing.length) showFiles();
     return {missing, reason: describe(error || 'the stored copy did not read back')};
+  }
+
+  function notKept(names, reason) {
+    return 'Could not keep ' + names.join(', ') + ' in this browser (' + reason +
+           '): download before leaving the page.';
   }
 
   let changeQueued = false;
@@ -261,8 +266,10 @@
     changeQueued = true;
     setTimeout(() => {
       changeQueued = false;
-      store().then(error => {
-        if (error) say('Could not keep the files in this browser: ' + describe(error) + '.');
+      store().then(async error => {
+        if (!error) return;
+        const {missing, reason} = await keep(applicationNames(), error);
+        if (missing.length) say(notKept(missing, reason));
       });
       showFiles();
     });
@@ -319,8 +326,7 @@
     const {missing, reason} = await keep(added);
     const kept = added.filter(name => !missing.includes(name));
     say([kept.length ? 'Added ' + kept.join(', ') + '.' : '',
-         missing.length ? 'Could not keep ' + missing.join(', ') + ' in this browser (' + reason +
-                          '): download before leaving the page.' : '',
+         missing.length ? notKept(missing, reason) : '',
          refused.length ? 'Not added: ' + refused.join('; ') + '.' : ''].join(' ').trim());
   }
 
