@@ -9,7 +9,7 @@
 #include "hosts/common/png_writer.h"
 #include "hosts/web/web_keys.h"
 #include "machine/machine.h"
-#include "machine/text_codec.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
