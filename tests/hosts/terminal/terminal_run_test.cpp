@@ -449,6 +449,9 @@ TEST_P(TerminalClick, WithoutAMoveBeforeItStartsTheButton) {
   ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
   tmux->Keys({"Space"});
   ASSERT_TRUE(tmux->WaitForText("Navigation"));
+  // The menu waits for input by now: a pointer already there when it begins waiting would rest
+  // on Navigation without highlighting it, and the click would choose the highlighted New.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   tmux->Type(std::string(GetParam().press) + GetParam().release);
   ASSERT_TRUE(tmux->WaitForText("***How to Navigate***")) << Text(tmux->Screen());
 }
