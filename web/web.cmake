@@ -4,7 +4,8 @@ set(KOVRA_SITE ${CMAKE_BINARY_DIR}/site)
 
 add_library(kovra_host_web STATIC src/hosts/page_choice.cpp src/hosts/web/web_host.cpp
             src/hosts/web/web_keys.cpp
-            src/hosts/common/pc_keys.cpp src/hosts/common/pacing_loop.cpp)
+            src/hosts/common/pc_keys.cpp src/hosts/common/pacing_loop.cpp
+            src/hosts/common/pointer_hand.cpp)
 target_link_libraries(kovra_host_web PUBLIC kovra_machine)
 
 add_executable(kovra src/shell/web_main.cpp)

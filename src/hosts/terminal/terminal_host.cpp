@@ -15,8 +15,6 @@ namespace kovra::platform {
 
 namespace {
 
-constexpr size_t kMaxWaitingMoves = 256;
-
 // The Linux console and its like print an operating-system command instead of taking it.
 bool takesTitles(const char* term) {
   const std::string_view name = term ? term : "";
@@ -70,8 +68,9 @@ int64_t TerminalHost::realMicros() const {
 
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
 // must wait for real time, or a picture is due.
-void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
+void TerminalHost::sync(Machine& machine, SyncReason reason) {
   handleSignals();
+  if (reason == SyncReason::KeyboardPoll) pointer_.noteKeyboardPoll();
   if (pacing_.inputLookDue(realMicros())) {
     readInput(machine);
   } else {
@@ -88,7 +87,7 @@ void TerminalHost::sync(Machine& machine, SyncReason /*reason*/) {
 }
 
 void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
-  mouseSeen_ = true;
+  pointer_.noteRead(machine.clock().elapsedMicros());
   feedMouse(machine);
 }
 
@@ -162,15 +161,9 @@ void TerminalHost::deliver(Machine& machine, const TerminalEvent& event) {
   const auto& report = std::get<TerminalMouse>(event);
   const ModeGeometry& g = machine.screen().geometry();
   const int row = picture_.screenRowOf(report.row);
-  const MouseState state{report.buttons,
-                         std::clamp((report.col - 1) * g.cellW + g.cellW / 2, 0, g.width - 1),
-                         std::clamp((row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)};
-  // Moves in a row with the same buttons held are one move to where they end.
-  if (!mouseMoves_.empty() && mouseMoves_.back().buttons == state.buttons) {
-    mouseMoves_.back() = state;
-  } else if (mouseMoves_.size() < kMaxWaitingMoves) {
-    mouseMoves_.push_back(state);
-  }
+  pointer_.report({report.buttons,
+                   std::clamp((report.col - 1) * g.cellW + g.cellW / 2, 0, g.width - 1),
+                   std::clamp((row - 1) * g.cellH + g.cellH / 2, 0, g.height - 1)});
 }
 
 void TerminalHost::feedKeys(Machine& machine) {
@@ -182,17 +175,13 @@ void TerminalHost::feedKeys(Machine& machine) {
   }
 }
 
-// Each reported state stays until the program has read the mouse with it and a moment has
-// passed, so that a click whose press and release came in one burst still lasts long enough to
-// be seen as a click.
+// A click whose press and release came in one burst still lasts long enough to be seen, and one
+// reported without a move before it (many terminals report no motion) is a click all the same.
 void TerminalHost::feedMouse(Machine& machine) {
-  const int64_t now = machine.clock().elapsedMicros();
-  if (mouseMoves_.empty() || !mouseSeen_ || now - mouseShownSince_ < kMouseHoldMicros) return;
-  machine.mouse().setState(mouseMoves_.front());
-  if (recorder_) recorder_->mouse(machine, mouseMoves_.front());
-  mouseMoves_.pop_front();
-  mouseShownSince_ = now;
-  mouseSeen_ = false;
+  const auto state = pointer_.due(machine.clock().elapsedMicros());
+  if (!state) return;
+  machine.mouse().setState(*state);
+  if (recorder_) recorder_->mouse(machine, *state);
 }
 
 // --- time ----------------------------------------------------------------------------------
@@ -204,7 +193,7 @@ void TerminalHost::waitForInput(Machine& machine, int64_t micros) {
 }
 
 bool TerminalHost::inputWaiting(const Machine& machine) const {
-  return !keys_.empty() || !machine.keyboard().empty() || !mouseMoves_.empty() || !mouseSeen_;
+  return !keys_.empty() || !machine.keyboard().empty() || pointer_.waiting();
 }
 
 // --- picture -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "hosts/common/pacing_loop.h"
+#include "hosts/common/pointer_hand.h"
 #include "hosts/common/sound_out.h"
 #include "hosts/terminal/terminal_input.h"
 #include "hosts/terminal/terminal_picture.h"
@@ -51,8 +52,6 @@ class TerminalHost : public Host, private PacedHost {
   // Keys typed faster than the program takes them wait here (a paste, say), as they would in
   // the terminal's own line buffer; beyond this many they are dropped.
   static constexpr size_t kMaxWaitingKeys = 4096;
-  // A reported mouse state lasts at least this long (emulated time) and until it was read.
-  static constexpr int64_t kMouseHoldMicros = 30'000;
 
   // Takes over the terminal; throws NoTerminal. A hang-up, a terminating signal or a terminal that
   // stopped reading is thrown once, as HostHangUp, from the next poll point.
@@ -123,10 +122,8 @@ class TerminalHost : public Host, private PacedHost {
   bool hangUpThrown_ = false;
   bool hungUp_ = false;  // the terminal is gone: nothing more is read or written
 
-  std::deque<KeyPress> keys_;          // typed, not yet in the BIOS buffer
-  std::deque<MouseState> mouseMoves_;  // reported, not yet given to the driver
-  int64_t mouseShownSince_ = 0;        // emulated time the driver took its present state
-  bool mouseSeen_ = true;              // the program has read that state
+  std::deque<KeyPress> keys_;  // typed, not yet in the BIOS buffer
+  PointerHand pointer_;        // reported, not yet given to the driver
   double lastSyncSeconds_ = 0;
 };
 

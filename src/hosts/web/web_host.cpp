@@ -9,6 +9,7 @@
 #include "hosts/common/png_writer.h"
 #include "hosts/web/web_keys.h"
 #include "machine/machine.h"
+#include "machine/visible_text.h"
 
 namespace kovra::platform {
 
@@ -29,7 +30,7 @@ EM_JS(void, kovra_show_picture,
   canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
 });
 EM_JS(void, kovra_show_pointer, (int shown), {
-  document.getElementById('screen').style.cursor = shown ? 'default' : 'none';
+  Module.kovraPage.showPointer(shown != 0);
 });
 EM_JS(void, kovra_play_tone, (double frequency, double duration, double delay), {
   Module.kovraPage.tone(frequency, duration, delay);
@@ -56,6 +57,9 @@ EM_JS(void, kovra_sleep, (int ms), {
 EM_JS(void, kovra_wake, (), {
   const wake = Module.kovraWake;
   if (wake) Promise.resolve().then(wake);
+});
+EM_JS(void, kovra_notice, (const char* text), {
+  Module.kovraPage.notice(UTF8ToString(text));
 });
 EM_JS(void, kovra_offer_restart, (), {
   Module.kovraPage.offerRestart();
@@ -150,6 +154,8 @@ bool WebHost::onKeyDown(const EmscriptenKeyboardEvent& event) {
   if (code == "ShiftLeft") leftShift_ = true;
   if (code == "ShiftRight") rightShift_ = true;
   if (!event.shiftKey) leftShift_ = rightShift_ = false;
+  // The page's own keys (its key row, the phone's keyboard) say Shift only in the key itself.
+  if (event.shiftKey && !rightShift_) leftShift_ = true;
   ctrl_ = event.ctrlKey;
   alt_ = event.altKey;
   const WebKeyDown down{event.key, code, bool(event.ctrlKey), bool(event.altKey)};
@@ -177,18 +183,27 @@ void WebHost::onBlur() {
 void WebHost::onMouse(double fractionX, double fractionY) {
   mouseX_ = std::clamp(fractionX, 0.0, 1.0);
   mouseY_ = std::clamp(fractionY, 0.0, 1.0);
-  mouseMoved_ = true;
-  kovra_wake();
+  reportPointer();
 }
 
 void WebHost::onButton(int bits, bool down) {
-  if (down) {
-    buttons_.press(bits);
-  } else {
-    buttons_.release(bits);
-  }
-  mouseMoved_ = true;
+  buttons_ = down ? buttons_ | bits : buttons_ & ~bits;
+  reportPointer();
+}
+
+void WebHost::reportPointer() {
+  const int x = std::min(int(std::floor(mouseX_ * screenWidth_)), screenWidth_ - 1);
+  const int y = std::min(int(std::floor(mouseY_ * screenHeight_)), screenHeight_ - 1);
+  pointer_.report({buttons_, x, y});
+  pointerReported_ = true;
   kovra_wake();
+}
+
+// A tap, or a click whose move the program has not seen yet, still starts what it is on.
+void WebHost::feedPointer(Machine& machine) {
+  if (const auto state = pointer_.due(machine.clock().elapsedMicros())) {
+    machine.mouse().setState(*state);
+  }
 }
 
 void WebHost::deliverInput(Machine& machine) {
@@ -198,19 +213,15 @@ void WebHost::deliverInput(Machine& machine) {
     keys_.pop_front();
   }
   machine.keyboard().setHeld(heldBits());
-  if (!mouseMoved_) return;
-  mouseMoved_ = false;
-  const ModeGeometry& g = machine.screen().geometry();
-  const int x = std::min(int(std::floor(mouseX_ * g.width)), g.width - 1);
-  const int y = std::min(int(std::floor(mouseY_ * g.height)), g.height - 1);
-  machine.mouse().setState({buttons_.buttons(), x, y});
+  screenWidth_ = machine.screen().geometry().width;
+  screenHeight_ = machine.screen().geometry().height;
+  pointerReported_ = false;
+  feedPointer(machine);
 }
 
-void WebHost::mouseRead(Machine& machine, const MouseState& returned) {
-  if (!buttons_.seen(returned.buttons)) return;
-  MouseState now = machine.mouse().rawState();
-  now.buttons = buttons_.buttons();
-  machine.mouse().setState(now);
+void WebHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
+  pointer_.noteRead(machine.clock().elapsedMicros());
+  feedPointer(machine);
 }
 
 void WebHost::updatePointer(Machine& machine) {
@@ -220,11 +231,16 @@ void WebHost::updatePointer(Machine& machine) {
   pointerShown_ = visible;
 }
 
+void WebHost::notice(const std::string& text) {
+  kovra_notice(visibleText(text).c_str());
+}
+
 // --- time ----------------------------------------------------------------------------------
 
 // Emulated time that ran ahead waits for real time by giving the browser its turn: frames are
 // shown meanwhile, and input ends the wait so that the program answers it at once.
-void WebHost::sync(Machine& machine, SyncReason /*reason*/) {
+void WebHost::sync(Machine& machine, SyncReason reason) {
+  if (reason == SyncReason::KeyboardPoll) pointer_.noteKeyboardPoll();
   deliverInput(machine);
   pacing_.keepPace(machine, *this);
   updatePointer(machine);
@@ -243,11 +259,11 @@ void WebHost::waitForInput(Machine& machine, int64_t micros) {
 }
 
 bool WebHost::inputQueued() const {
-  return !keys_.empty() || mouseMoved_;
+  return !keys_.empty() || pointerReported_;
 }
 
 bool WebHost::inputWaiting(const Machine& machine) const {
-  return inputQueued() || !machine.keyboard().empty();
+  return inputQueued() || !machine.keyboard().empty() || pointer_.waiting();
 }
 
 void WebHost::awaitRestart() {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/button_latch.h"
 #include "hosts/common/pacing_loop.h"
+#include "hosts/common/pointer_hand.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
@@ -31,6 +31,8 @@ class WebHost : public Host, private PacedHost {
   void mouseRead(Machine& machine, const MouseState& returned) override;
   void tone(const ToneEvent& event) override;
   void present(Machine& machine) override;
+  // The page's status line under the screen says what the last file action did.
+  void notice(const std::string& text) override;
 
   // The run has ended: the page offers to start again; returns when the visitor asked.
   static void awaitRestart();
@@ -45,6 +47,8 @@ class WebHost : public Host, private PacedHost {
  private:
   uint8_t heldBits() const;
   void deliverInput(Machine& machine);
+  void reportPointer();
+  void feedPointer(Machine& machine);
   bool inputQueued() const;
   // What the pacing loop asks of the page.
   int64_t realMicros() const override;
@@ -62,9 +66,11 @@ class WebHost : public Host, private PacedHost {
 
   std::deque<KeyPress> keys_;  // arrived since the last sync, in order
   bool leftShift_ = false, rightShift_ = false, ctrl_ = false, alt_ = false;
-  ButtonLatch buttons_;
-  bool mouseMoved_ = false;
-  double mouseX_ = 0, mouseY_ = 0;  // on the canvas, 0..1
+  PointerHand pointer_;
+  int buttons_ = 0;                             // held on the page's mouse
+  double mouseX_ = 0, mouseY_ = 0;              // on the canvas, 0..1
+  int screenWidth_ = 640, screenHeight_ = 480;  // the mode's pixels at the last delivery
+  bool pointerReported_ = false;                // since the last delivery
   std::optional<bool> pointerShown_;
 
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it

@@ -431,6 +431,37 @@ TEST_F(TerminalRun, AMouseClickChoosesAButton) {
   ASSERT_TRUE(tmux->WaitForText("***How to Navigate***")) << Text(tmux->Screen());
 }
 
+// Many terminals report no motion (SSH apps on phones never do): a press and release at a
+// button the pointer was not on must start it, as a hand would have moved the mouse there first.
+struct ClickReport {
+  const char* name;
+  const char* press;
+  const char* release;
+};
+void PrintTo(const ClickReport& report, std::ostream* out) {
+  *out << report.name;
+}
+
+class TerminalClick : public TerminalRun, public ::testing::WithParamInterface<ClickReport> {};
+
+TEST_P(TerminalClick, WithoutAMoveBeforeItStartsTheButton) {
+  StartProgram();
+  ASSERT_TRUE(tmux->WaitForText("Press a key to continue."));
+  tmux->Keys({"Space"});
+  ASSERT_TRUE(tmux->WaitForText("Navigation"));
+  // The menu waits for input by now: a pointer already there when it begins waiting would rest
+  // on Navigation without highlighting it, and the click would choose the highlighted New.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  tmux->Type(std::string(GetParam().press) + GetParam().release);
+  ASSERT_TRUE(tmux->WaitForText("***How to Navigate***")) << Text(tmux->Screen());
+}
+
+// The Navigation button is at column 31, row 21; X10 adds 32 to the button code and to each.
+INSTANTIATE_TEST_SUITE_P(TerminalRun, TerminalClick,
+                         ::testing::Values(ClickReport{"Sgr", "\x1b[<0;31;21M", "\x1b[<0;31;21m"},
+                                           ClickReport{"X10", "\x1b[M ?5", "\x1b[M#?5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TerminalRun, ARecordedSessionReplaysHeadlessToTheSameFileAndLastScreen) {
   Start({"--terminal", "--mute", "--clock", kClock, "--dir", "forms", "--record", "session.txt"});
   SaveCoderForm();
