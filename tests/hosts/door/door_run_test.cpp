@@ -212,6 +212,21 @@ TEST_P(DoorRun, ADroppedConnectionSavesWhatWasTypedAsSaveWould) {
   EXPECT_NE(dir.read("door.err").find("hung up"), std::string::npos) << dir.read("door.err");
 }
 
+// The exit notice is the last text screen; it stays on the caller's screen after the door has
+// given the terminal back (telnet then says the connection closed, below it).
+TEST_P(DoorRun, TheExitNoticeStaysOnTheCallersScreen) {
+  Call();
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Escape"});
+  ASSERT_EQ(door->Status(), 0);
+  ASSERT_TRUE(terminal().WaitForText("closed", 5)) << Text(terminal().Screen());
+  EXPECT_TRUE(terminal().WaitForText("All rights reserved by the author.", 1))
+      << Text(terminal().Screen());
+  EXPECT_TRUE(terminal().WaitForText("written, signed permission of Elund Marrowe.", 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
                          [](const auto& info) { return "Rows" + std::to_string(info.param); });
 

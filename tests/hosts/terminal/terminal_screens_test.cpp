@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -164,6 +165,17 @@ std::vector<std::string> ProblemsOf(const Capture& shown, const Capture& full, i
                        " is shown");
   }
   return problems;
+}
+
+// The rows of the full screen a terminal leaves out, for the log.
+std::string LeftOut(const Capture& shown, const Capture& full, int screenRows) {
+  const std::vector<Row> screen(full.rows.begin(), full.rows.begin() + screenRows);
+  const auto at = RowsOf(shown.rows, screen, 56);
+  std::string rows;
+  for (size_t r = 0; at && r < screen.size(); ++r) {
+    if (std::find(at->begin(), at->end(), r) == at->end()) rows += " " + std::to_string(r + 1);
+  }
+  return rows;
 }
 
 struct Step {
@@ -326,7 +338,12 @@ class TerminalScreens : public ::testing::TestWithParam<Tour> {
         }
       }
       tmux->Resize(80, 24);
-      if (problems.empty()) return;
+      if (problems.empty()) {
+        std::cout << step.what << ": 80 x 24 leaves out rows"
+                  << LeftOut(small[0], step.screenRows == 25 ? small[1] : full, step.screenRows)
+                  << "\n";
+        return;
+      }
     }
     for (const std::string& p : problems) ADD_FAILURE() << step.what << ", " << p;
   }
