@@ -64,7 +64,8 @@ std::string SavedFile(const TempDir& dir, double seconds = 20) {
 }
 
 // The terminal shows the dump's rows of text in order, top to bottom on its own rows, as many of
-// them one after the other as fit: all of them when they fit, else a run filling every row.
+// them as fit: all of them when they fit, else one on every terminal row, the first (the
+// screen's title) among them.
 bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why) {
   std::vector<std::vector<std::pair<size_t, char32_t>>> textRows;
   std::istringstream lines(dump);
@@ -73,17 +74,20 @@ bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why
     if (!cells.empty()) textRows.push_back(std::move(cells));
   }
   const size_t wanted = std::min(textRows.size(), screen.size());
-  size_t longest = 0;
-  for (size_t first = 0; first < textRows.size(); ++first) {
-    size_t run = 0, row = 0;
-    while (first + run < textRows.size() && row < screen.size()) {
-      if (RowShows(textRows[first + run], screen[row])) ++run;
-      ++row;
+  size_t shown = 0, row = 0;
+  bool titleShown = false;
+  for (size_t t = 0; t < textRows.size() && row < screen.size(); ++t) {
+    for (size_t r = row; r < screen.size(); ++r) {
+      if (!RowShows(textRows[t], screen[r])) continue;
+      titleShown = titleShown || t == 0;
+      ++shown;
+      row = r + 1;
+      break;
     }
-    longest = std::max(longest, run);
   }
-  why = std::to_string(longest) + " of " + std::to_string(wanted) + " text rows shown in order";
-  return !textRows.empty() && longest >= wanted;
+  why = std::to_string(shown) + " of " + std::to_string(wanted) + " text rows shown in order" +
+        (titleShown ? "" : ", not the title");
+  return !textRows.empty() && shown >= wanted && titleShown;
 }
 
 class DoorRun : public ::testing::TestWithParam<int> {
