@@ -87,7 +87,7 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
 std::string TerminalPicture::consoleLines(const Screen& screen) const {
   std::string text = consoleText(screen);
   if (output_.charset() == Charset::Cp437) text = utf8ToCp437(text);
-  std::string lines;
+  std::string lines = text.empty() ? "" : "\r\n";  // from the start of a line
   for (const char c : text) {
     if (c == '\n') lines += '\r';
     lines += c;

@@ -29,7 +29,8 @@ class TerminalPicture {
   std::string draw(Screen& screen, int terminalRows = kAllRows);
   static constexpr int kAllRows = 1 << 16;
   // The text DOS would leave on the console (machine/screen_dump's consoleText), in the
-  // terminal's characters with its line ends: what stays on its main screen after the run.
+  // terminal's characters with its line ends, from the start of a line: what stays on its main
+  // screen after the run.
   std::string consoleLines(const Screen& screen) const;
   // The screen row shown on a terminal row in the last picture.
   int screenRowOf(int terminalRow) const { return view_.screenRowOf(terminalRow); }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -216,8 +217,8 @@ TEST_P(DoorRun, ADroppedConnectionSavesWhatWasTypedAsSaveWould) {
   EXPECT_NE(dir.read("door.err").find("hung up"), std::string::npos) << dir.read("door.err");
 }
 
-// The exit notice is the last text screen; it stays on the caller's screen after the door has
-// given the terminal back (telnet then says the connection closed, below it).
+// The exit notice is the last text screen; it stays on the caller's screen, from the start of a
+// line, after the door has given the terminal back.
 TEST_P(DoorRun, TheExitNoticeStaysOnTheCallersScreen) {
   Call();
   ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
@@ -225,10 +226,17 @@ TEST_P(DoorRun, TheExitNoticeStaysOnTheCallersScreen) {
   ASSERT_TRUE(terminal().WaitForText("Navigation"));
   terminal().Keys({"Escape"});
   ASSERT_EQ(door->Status(), 0);
-  ASSERT_TRUE(terminal().WaitForText("closed", 5)) << Text(terminal().Screen());
-  EXPECT_TRUE(terminal().WaitForText("All rights reserved by the author.", 1))
-      << Text(terminal().Screen());
-  EXPECT_TRUE(terminal().WaitForText("written, signed permission of Elund Marrowe.", 1));
+  const std::vector<std::string> notice = {
+      "KoVRA Application Generator v1.7 was written by Elund Marrowe.",
+      "All rights reserved by the author.", "written, signed permission of Elund Marrowe."};
+  const bool shown = terminal().WaitFor([&](const Rows& screen) {
+    return std::all_of(notice.begin(), notice.end(), [&](const std::string& line) {
+      const std::u32string text = platform::decodeUtf8(line);
+      return std::any_of(screen.begin(), screen.end(),
+                         [&](const std::u32string& row) { return row.starts_with(text); });
+    });
+  });
+  EXPECT_TRUE(shown) << Text(terminal().Screen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
