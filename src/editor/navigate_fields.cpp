@@ -104,6 +104,7 @@ void NavigateFields(Program& program) {
     }
     const auto& layout = records.FieldLayout[kind][field];
     screen.locate(layout[1] + 1, layout[2] + 1);
+    screen.setFocusRows(layout[1] + 1, layout[1] + 1);
     std::string typedSoFar;
     std::string text;
     try {

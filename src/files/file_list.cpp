@@ -72,6 +72,13 @@ std::string entryLine(const std::string& name, int entry, int selection) {
   return line;
 }
 
+// The text row of entry n (1-based) in its column; 0 for no entry.
+int entryRow(int entry) {
+  if (entry < 1) return 0;
+  const int inColumn = entry > kLeftColumnEntries ? entry - kLeftColumnEntries : entry;
+  return inColumn + kEntryRowOffset + 1;
+}
+
 void leaveInTextMode(platform::Screen& screen) {
   screen.setMode(ScreenMode::Text80x25);
   screen.cls();
@@ -135,6 +142,8 @@ void DrawFileListEntries(Program& program, FileListState& list) {
   screen.setColor(1);
   screen.locate(2, 1);
   CenterText(program.pc.screen(), kTitle);
+  const int selectedRow = entryRow(list.selection);
+  screen.setFocusRows(selectedRow, selectedRow);
 }
 
 std::optional<std::string> ChooseApplicationFile(Program& program) {

@@ -20,6 +20,7 @@ void DrawMonitorScreen(Monitor& monitor) {
   screen.setPalette(0, kLightGrey);
   screen.setPalette(kPlotColour, kBlack);
   screen.fillBox(0, kPlotTop, kRightEdge, kPlotBottom, kPlotColour);
+  screen.markBackdrop();
 }
 
 void DrawHeart(Monitor& monitor, int attribute) {

@@ -72,6 +72,7 @@ void DirtyRect::add(int ax0, int ay0, int ax1, int ay1) {
 Screen::Screen() {
   // Room for the largest mode from the start: a mode switch never holds two framebuffers.
   pixels_.reserve(kMaxFramePixels);
+  backdrop_.reserve(kMaxFramePixels);
   setMode(ScreenMode::Text80x25);
   // Power-on state, not a switch the host has to notice.
   modeVersion_ = 0;
@@ -82,6 +83,8 @@ void Screen::setMode(ScreenMode mode) {
   mode_ = mode;
   geo_ = geometryOf(mode);
   pixels_.assign(static_cast<size_t>(geo_.width) * geo_.height, 0);
+  backdrop_.assign(pixels_.size(), 0);
+  focusFirst_ = focusLast_ = 0;
   fg_ = isGraphics() ? kGraphicsForeground : kTextForeground;
   bg_ = 0;
   if (isGraphics()) {
@@ -99,6 +102,17 @@ void Screen::setMode(ScreenMode mode) {
   dirty_.clear();
   markDirty(0, 0, geo_.width - 1, geo_.height - 1);
   ++modeVersion_;
+}
+
+void Screen::markBackdrop() {
+  backdrop_ = pixels_;
+  ++backdropVersion_;
+}
+
+void Screen::setFocusRows(int first, int last) {
+  const bool valid = first >= 1 && first <= last && last <= geo_.rows;
+  focusFirst_ = valid ? first : 0;
+  focusLast_ = valid ? last : 0;
 }
 
 void Screen::resetPalette() {

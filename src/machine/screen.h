@@ -101,6 +101,19 @@ class Screen {
   // Increments on every mode switch (the picture's size may change).
   uint64_t modeVersion() const { return modeVersion_; }
 
+  // --- what matters on screen (for a host that cannot show every row; no pixel depends on it) -
+  // What the screen shows now is its backdrop: a cell that still shows it carries nothing.
+  // setMode and cls make the cleared screen the backdrop of what they clear.
+  void markBackdrop();
+  const uint8_t* backdrop() const { return backdrop_.data(); }  // laid out as pixels()
+  // Increments when markBackdrop changed what counts as backdrop.
+  uint64_t backdropVersion() const { return backdropVersion_; }
+  // The text rows of what the user works on now (the field being typed in, the highlight),
+  // first to last; setMode and cls clear it (0, 0).
+  void setFocusRows(int first, int last);
+  int focusFirstRow() const { return focusFirst_; }
+  int focusLastRow() const { return focusLast_; }
+
  private:
   struct ArcRange {
     double start, end;
@@ -134,6 +147,9 @@ class Screen {
   int fg_ = 7, bg_ = 0;
   DirtyRect dirty_;
   uint64_t paletteVersion_ = 0, modeVersion_ = 0;
+  std::vector<uint8_t> backdrop_;
+  uint64_t backdropVersion_ = 0;
+  int focusFirst_ = 0, focusLast_ = 0;
 };
 
 }  // namespace kovra::platform

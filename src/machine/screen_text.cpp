@@ -94,6 +94,7 @@ void Screen::advanceRow() {
 
 void Screen::cls() {
   clearTextRows(viewTop_, viewBottom_);
+  focusFirst_ = focusLast_ = 0;
   row_ = viewTop_;
   col_ = 1;
   pendingWrap_ = false;
@@ -124,7 +125,9 @@ void Screen::clearTextRows(int topRow, int bottomRow) {
     std::fill(textAttrs_.begin() + first, textAttrs_.begin() + last + 1, attr);
     fill = static_cast<uint8_t>(bg_);
   }
-  std::memset(pixelRow(y0), fill, static_cast<size_t>(y1 - y0) * geo_.width);
+  const size_t count = static_cast<size_t>(y1 - y0) * geo_.width;
+  std::memset(pixelRow(y0), fill, count);
+  std::memset(backdrop_.data() + static_cast<size_t>(y0) * geo_.width, fill, count);
   markDirty(0, y0, geo_.width - 1, y1 - 1);
 }
 

@@ -40,6 +40,8 @@ struct Rect {
 };
 
 // The face of the button in column q, row r (both 1..4).
+constexpr Rect kExitPanel{81, 381, 554, 433};
+
 Rect buttonFace(int q, int r) {
   return {128 * q - 48, 80 * r, 128 * q + 42, 80 * r + 24};
 }
@@ -169,6 +171,14 @@ void applyEvent(Program& program, std::string& event, PointerPosition& pointer) 
   if (pointer.y >= 381 && pointer.y <= 431) vars.HighlightRow = kExitRow;
 }
 
+// The rows of the highlighted button, or of the Exit sign's panel, with the panel's shading.
+void setHighlightFocus(platform::Screen& screen, const MenuScreenVars& vars) {
+  constexpr int kShadingBelow = 7;  // DrawRaisedPanel's steps below the face
+  const Rect face = vars.HighlightRow == kExitRow ? kExitPanel : buttonFace(1, vars.HighlightRow);
+  const int cellH = screen.geometry().cellH;
+  screen.setFocusRows(face.y0 / cellH + 1, (face.y1 + kShadingBelow) / cellH + 1);
+}
+
 }  // namespace
 
 void DrawMenuScreen(Program& program, double figureSeconds) {
@@ -178,8 +188,9 @@ void DrawMenuScreen(Program& program, double figureSeconds) {
   screen.fillBox(0, 0, 640, 480, kInk);
   setMenuPalette(screen);
   DrawBackdrop(program.pc, program.menuScreen, figureSeconds);
+  screen.markBackdrop();
   drawTitle(program);
-  DrawRaisedPanel(screen, 81, 381, 554, 433);
+  DrawRaisedPanel(screen, kExitPanel.x0, kExitPanel.y0, kExitPanel.x1, kExitPanel.y1);
   drawButtons(screen);
   drawExitLetters(screen);
 }
@@ -203,6 +214,7 @@ void DrawMenuLabels(Program& program) {
   platform::Screen& screen = program.pc.screen();
   const MenuTables& menu = program.menu;
   const MenuScreenVars& vars = program.menuScreen;
+  setHighlightFocus(screen, vars);
   int row = 6, col = 12, columnCount = 0, rowCount = 1;
   for (int m = 1; m <= menu.menuCount(); ++m) {
     for (int i = 1; i <= menu.itemCount(m); ++i) {

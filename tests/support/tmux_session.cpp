@@ -82,6 +82,10 @@ std::vector<std::u32string> TmuxSession::Screen() {
   return rows;
 }
 
+std::string TmuxSession::ScreenWithColours() {
+  return Tmux({"capture-pane", "-p", "-e"});
+}
+
 std::string TmuxSession::Format(const std::string& format) {
   std::string value = Tmux({"display-message", "-p", format});
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();

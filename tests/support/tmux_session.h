@@ -27,6 +27,9 @@ class TmuxSession {
   void Type(const std::string& bytes);
   // The screen's rows, each padded with blanks to the terminal's width.
   std::vector<std::u32string> Screen();
+  // The screen with its colours: each row as tmux writes it, with the SGR sequences that set
+  // them (capture-pane -e).
+  std::string ScreenWithColours();
   // A tmux format evaluated for the pane ("#{alternate_on}").
   std::string Format(const std::string& format);
   void Resize(int cols, int rows);

@@ -47,6 +47,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
       assumedRows_(options.assumedRows),
       titles_(takesTitles(std::getenv("TERM"))),
       stderrOnPicture_(isatty(STDERR_FILENO) || sameFile(STDERR_FILENO, options.outFd)),
+      callerOnStdout_(sameFile(STDOUT_FILENO, options.outFd)),
       stallMicros_(options.stallMicros),
       recorder_(options.recorder),
       timeLimitMicros_(options.timeLimitMicros),
@@ -255,6 +256,8 @@ bool TerminalHost::showFrame(Machine& machine) {
 void TerminalHost::present(Machine& machine) {
   if (!hungUp_) session_.drainFor(TerminalSession::kFinalDrainMicros);
   drawPicture(machine);
+  // The shell leaves the last text screen on standard output; a door's caller is elsewhere.
+  if (!callerOnStdout_) session_.leaveBehind(picture_.consoleLines(machine.screen()));
 }
 
 // True when the picture changed what the terminal shows.

@@ -111,6 +111,7 @@ class TerminalHost : public Host, private PacedHost {
   bool tooSmallShown_ = false;
   bool titles_ = false;           // the terminal takes the title sequence
   bool stderrOnPicture_ = false;  // standard error is where the picture is drawn
+  bool callerOnStdout_ = true;    // standard output is where the picture is drawn
 
   std::optional<TerminalSize> size_;
   PacingLoop pacing_{{kFrameMicros}};

@@ -1,6 +1,7 @@
-// The emulated screen as terminal cells: keeps the look of every cell, looks again only at the
-// cells the program changed, and turns each new picture into the bytes that show it. A terminal
-// with fewer rows than the screen gets the rows its view picks.
+// The emulated screen as terminal cells: keeps the look of every cell and whether it shows more
+// than the screen's backdrop, looks again only at the cells the program changed, and turns each
+// new picture into the bytes that show it. A terminal with fewer rows than the screen gets the
+// rows its view picks by what they carry and where the screen's focus is.
 #pragma once
 
 #include <array>
@@ -27,6 +28,10 @@ class TerminalPicture {
   // nothing changed); clears the screen's changed area.
   std::string draw(Screen& screen, int terminalRows = kAllRows);
   static constexpr int kAllRows = 1 << 16;
+  // The text DOS would leave on the console (machine/screen_dump's consoleText), in the
+  // terminal's characters with its line ends, from the start of a line: what stays on its main
+  // screen after the run.
+  std::string consoleLines(const Screen& screen) const;
   // The screen row shown on a terminal row in the last picture.
   int screenRowOf(int terminalRow) const { return view_.screenRowOf(terminalRow); }
   // The terminal was cleared or resized: the next draw writes every cell.
@@ -34,28 +39,23 @@ class TerminalPicture {
     output_.invalidate();
     invalidated_ = true;
   }
-  // A palette entry that changed again within this many pictures of its last change is
-  // pulsing: what is drawn in it (the highlighted Exit sign, say) stays in view like text.
-  static constexpr int kPulseMemory = 16;
 
  private:
   void lookAgain(const Screen& screen, const DirtyRect& changed);
+  RowContent contentOf(int row, int cols) const;
 
   TerminalOutput output_;
   BlockSet blocks_;
   TerminalView view_;
-  std::vector<bool> rowChanged_;  // since the last picture
   bool invalidated_ = true;
-  struct PaletteActivity {
-    int picturesSinceChange = kPulseMemory;
-    bool repeated = false;  // changed again soon after a change
-  };
-  std::array<PaletteActivity, 16> paletteActivity_{};
   uint64_t shownMode_ = ~0ull;
+  uint64_t shownBackdrop_ = ~0ull;
+  FocusRows shownFocus_;
   std::array<Rgb6, 16> shownPalette_{};
   bool paletteShown_ = false;
   std::array<uint32_t, 16> colours_{};  // the palette in the terminal's terms
   std::vector<CellLook> looks_;
+  std::vector<bool> drawn_;  // a cell's pixels differ from the backdrop's
   std::vector<TermCell> cells_;
 };
 

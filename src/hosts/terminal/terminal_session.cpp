@@ -281,7 +281,7 @@ void TerminalSession::restore() {
   signalTarget.active = 0;
   if (!hungUp_) {
     // The last picture and the way back out, for as long as the terminal keeps taking them.
-    write(kLeaveScreen);
+    write(kLeaveScreen + leftBehind_);
     drainFor(kFinalDrainMicros);
   }
   if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_);

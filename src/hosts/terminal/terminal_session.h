@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/door/telnet_codec.h"
 
@@ -61,6 +62,9 @@ class TerminalSession {
 
   // Gives the terminal back as it was; later calls do nothing.
   void restore();
+  // Bytes written to the main screen once the terminal has been given back (the last text
+  // screen, for a caller whose line is not the program's standard output).
+  void leaveBehind(std::string bytes) { leftBehind_ = std::move(bytes); }
 
   // The terminal's size, when it can be told.
   std::optional<TerminalSize> size() const;
@@ -100,6 +104,7 @@ class TerminalSession {
   bool socketOutput_ = false;
   int savedOutFlags_ = -1;  // the output's flags, when O_NONBLOCK had to be set on it
   std::string backlog_;
+  std::string leftBehind_;
   size_t backlogSent_ = 0;
   int64_t lastProgressMicros_ = 0;
   std::optional<TelnetCodec> telnet_;

@@ -1,69 +1,71 @@
 #include "hosts/terminal/terminal_view.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kovra::platform {
 
 namespace {
 
-// Leaves out `count` of the rows without text: each time the middle row of the longest stretch
-// of them still shown (the lowest of equally long ones).
-void dropTextless(const std::vector<bool>& hasText, std::vector<bool>& keep, size_t count) {
-  for (size_t dropped = 0; dropped < count; ++dropped) {
-    std::vector<int> best;
-    std::vector<int> run;
-    for (size_t i = 0; i <= hasText.size(); ++i) {
-      if (i < hasText.size() && !hasText[i]) {
-        if (keep[i]) run.push_back(int(i));
+// Leaves out up to `count` of the rows that carry `kind` and are not the focus: each time the
+// middle row of the longest stretch of them still shown (the lowest of equally long ones).
+// Returns how many it left out.
+size_t dropRows(const std::vector<RowContent>& content, RowContent kind, FocusRows focus,
+                std::vector<bool>& keep, size_t count) {
+  size_t dropped = 0;
+  for (; dropped < count; ++dropped) {
+    std::vector<size_t> best, run;
+    for (size_t i = 0; i <= content.size(); ++i) {
+      if (i < content.size() && content[i] == kind && !focus.holds(int(i) + 1)) {
+        if (keep[i]) run.push_back(i);
         continue;
       }
       if (!run.empty() && run.size() >= best.size()) best = run;
       run.clear();
     }
-    if (best.empty()) return;
-    keep[size_t(best[best.size() / 2])] = false;
+    if (best.empty()) break;
+    keep[best[best.size() / 2]] = false;
   }
+  return dropped;
+}
+
+// More rows than the terminal has, each with text or the focus: the first (the title), the
+// last (the tab at the foot), and between them the topmost window over the rest that holds the
+// focus (its top, when the focus is taller than the window).
+std::vector<int> windowOver(const std::vector<int>& kept, FocusRows focus, size_t shown) {
+  const bool framed = shown >= 3;
+  const size_t first = framed ? 1 : 0;
+  const size_t end = framed ? kept.size() - 1 : kept.size();
+  const size_t size = framed ? shown - 2 : shown;
+  std::optional<size_t> low, high;
+  for (size_t k = first; k < end; ++k) {
+    if (!focus.holds(kept[k])) continue;
+    if (!low) low = k;
+    high = k;
+  }
+  size_t top = first;
+  if (high && *high >= top + size) top = *high + 1 - size;
+  if (low && *low < top) top = *low;
+  std::vector<int> rows;
+  if (framed) rows.push_back(kept.front());
+  rows.insert(rows.end(), kept.begin() + long(top), kept.begin() + long(top + size));
+  if (framed) rows.push_back(kept.back());
+  return rows;
 }
 
 }  // namespace
 
-void TerminalView::pick(const std::vector<bool>& hasText, const std::vector<bool>& changed,
-                        int cursorRow, int terminalRows) {
-  const size_t screenRows = hasText.size();
+void TerminalView::pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows) {
   const size_t shown = size_t(std::max(1, terminalRows));
-  rows_.clear();
-  std::vector<bool> keep(screenRows, true);
-  const size_t textRows = size_t(std::count(hasText.begin(), hasText.end(), true));
-  if (screenRows > shown) {
-    dropTextless(hasText, keep, std::min(screenRows - shown, screenRows - textRows));
-  }
+  std::vector<bool> keep(content.size(), true);
+  size_t excess = content.size() > shown ? content.size() - shown : 0;
+  excess -= dropRows(content, RowContent::Backdrop, focus, keep, excess);
+  excess -= dropRows(content, RowContent::Drawing, focus, keep, excess);
   std::vector<int> kept;
-  for (size_t i = 0; i < screenRows; ++i) {
+  for (size_t i = 0; i < content.size(); ++i) {
     if (keep[i]) kept.push_back(int(i) + 1);
   }
-  if (kept.size() <= shown) {
-    rows_ = kept;
-    top_ = 0;
-    return;
-  }
-
-  // Still too many: a window over the text rows, moved as little as keeps the focus in it.
-  auto changedAt = [&](int row) {
-    return row >= 1 && size_t(row) <= changed.size() && changed[size_t(row - 1)];
-  };
-  std::optional<size_t> low, high;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const bool focus = changedAt(cursorRow) ? kept[k] == cursorRow : changedAt(kept[k]);
-    if (!focus) continue;
-    if (!low) low = k;
-    high = k;
-  }
-  if (low) {
-    if (*high >= top_ + shown) top_ = *high + 1 - shown;
-    if (*low < top_ || *high - *low + 1 > shown) top_ = *low;
-  }
-  top_ = std::min(top_, kept.size() - shown);
-  rows_.assign(kept.begin() + long(top_), kept.begin() + long(top_ + shown));
+  rows_ = kept.size() <= shown ? kept : windowOver(kept, focus, shown);
 }
 
 int TerminalView::screenRowOf(int terminalRow) const {

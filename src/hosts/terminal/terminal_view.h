@@ -1,23 +1,31 @@
 // Which rows of the emulated screen a terminal with fewer rows shows (80 x 24 or 80 x 25 for a
-// screen of 30 rows): rows that carry no text go first, from the middle of the longest stretch
-// of them, so that lines and panel edges beside the text stay; when the text rows alone are still
-// too many, the view is a window over them that follows what changes: the text cursor when it
-// is in the change (the field being typed in), else the rows that changed (a highlight moved).
+// screen of 30 rows). Rows that show only the backdrop go first, then rows with a drawing but
+// no text, each time from the middle of the longest stretch of them, so that what stays keeps
+// its shape; the focus (the field being typed in, the highlight) always stays. When the text
+// rows alone are still too many, the view is a window over them that holds the focus, with the
+// screen's first text row (its title) above it and its last (a tab, say) below. The rows shown
+// depend on the screen as it stands alone, never on what was shown before.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 namespace kovra::platform {
 
+// What a screen row carries, least first.
+enum class RowContent : uint8_t { Backdrop, Drawing, Text };
+
+// The rows of the focus, 1-based, first to last; none when first is 0.
+struct FocusRows {
+  int first = 0, last = 0;
+  bool holds(int row) const { return first > 0 && row >= first && row <= last; }
+  bool operator==(const FocusRows&) const = default;
+};
+
 class TerminalView {
  public:
-  // Rows are 1-based. `hasText` and `changed` hold one entry a screen row; `changed` marks the
-  // rows whose look changed since the last pick.
-  void pick(const std::vector<bool>& hasText, const std::vector<bool>& changed, int cursorRow,
-            int terminalRows);
-  // A new screen mode: the window starts at the top again.
-  void reset() { top_ = 0; }
+  // `content` holds one entry a screen row (row 1 first).
+  void pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows);
 
   // The screen rows shown, top to bottom.
   const std::vector<int>& rows() const { return rows_; }
@@ -26,7 +34,6 @@ class TerminalView {
 
  private:
   std::vector<int> rows_;
-  size_t top_ = 0;  // the first shown of the text rows, when they scroll
 };
 
 }  // namespace kovra::platform

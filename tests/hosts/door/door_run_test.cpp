@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -64,7 +65,8 @@ std::string SavedFile(const TempDir& dir, double seconds = 20) {
 }
 
 // The terminal shows the dump's rows of text in order, top to bottom on its own rows, as many of
-// them one after the other as fit: all of them when they fit, else a run filling every row.
+// them as fit: all of them when they fit, else one on every terminal row, the first (the
+// screen's title) among them.
 bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why) {
   std::vector<std::vector<std::pair<size_t, char32_t>>> textRows;
   std::istringstream lines(dump);
@@ -73,17 +75,20 @@ bool ShowsTextRows(const std::string& dump, const Rows& screen, std::string& why
     if (!cells.empty()) textRows.push_back(std::move(cells));
   }
   const size_t wanted = std::min(textRows.size(), screen.size());
-  size_t longest = 0;
-  for (size_t first = 0; first < textRows.size(); ++first) {
-    size_t run = 0, row = 0;
-    while (first + run < textRows.size() && row < screen.size()) {
-      if (RowShows(textRows[first + run], screen[row])) ++run;
-      ++row;
+  size_t shown = 0, row = 0;
+  bool titleShown = false;
+  for (size_t t = 0; t < textRows.size() && row < screen.size(); ++t) {
+    for (size_t r = row; r < screen.size(); ++r) {
+      if (!RowShows(textRows[t], screen[r])) continue;
+      titleShown = titleShown || t == 0;
+      ++shown;
+      row = r + 1;
+      break;
     }
-    longest = std::max(longest, run);
   }
-  why = std::to_string(longest) + " of " + std::to_string(wanted) + " text rows shown in order";
-  return !textRows.empty() && longest >= wanted;
+  why = std::to_string(shown) + " of " + std::to_string(wanted) + " text rows shown in order" +
+        (titleShown ? "" : ", not the title");
+  return !textRows.empty() && shown >= wanted && titleShown;
 }
 
 class DoorRun : public ::testing::TestWithParam<int> {
@@ -210,6 +215,28 @@ TEST_P(DoorRun, ADroppedConnectionSavesWhatWasTypedAsSaveWould) {
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(dir.read(saved), expected);
   EXPECT_NE(dir.read("door.err").find("hung up"), std::string::npos) << dir.read("door.err");
+}
+
+// The exit notice is the last text screen; it stays on the caller's screen, from the start of a
+// line, after the door has given the terminal back.
+TEST_P(DoorRun, TheExitNoticeStaysOnTheCallersScreen) {
+  Call();
+  ASSERT_TRUE(terminal().WaitForText("Press a key to continue."));
+  terminal().Keys({"Space"});
+  ASSERT_TRUE(terminal().WaitForText("Navigation"));
+  terminal().Keys({"Escape"});
+  ASSERT_EQ(door->Status(), 0);
+  const std::vector<std::string> notice = {
+      "KoVRA Application Generator v1.7 was written by Elund Marrowe.",
+      "All rights reserved by the author.", "written, signed permission of Elund Marrowe."};
+  const bool shown = terminal().WaitFor([&](const Rows& screen) {
+    return std::all_of(notice.begin(), notice.end(), [&](const std::string& line) {
+      const std::u32string text = platform::decodeUtf8(line);
+      return std::any_of(screen.begin(), screen.end(),
+                         [&](const std::u32string& row) { return row.starts_with(text); });
+    });
+  });
+  EXPECT_TRUE(shown) << Text(terminal().Screen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Door, DoorRun, ::testing::Values(24, 25),
