@@ -48,15 +48,9 @@ TEST_P(SaveFolder, ChangedMidRun) {
                  elsewhere = dir.path() / "elsewhere";
   fs::create_directory(apps);
   fs::create_directory(elsewhere);
-  auto run = LiveRun::OnTerminal(dir, {"--mute", "--clock", "1995-02-26T12:00:00", "--dir", "apps"},
-                                 80, 30);
-  ASSERT_TRUE(run->ReadUntil("DISCLAIMER"));
-  run->Forget();
-  ASSERT_TRUE(run->Send(" "));
-  ASSERT_TRUE(run->ReadUntil("Navigation"));
-  ASSERT_TRUE(run->Send("\x1b[B\r"));  // the Coder form
-  ASSERT_TRUE(run->ReadUntil("Handle:"));
-  run->Forget();
+  auto run = LiveRun::OnPty(
+      dir, {"--terminal", "--mute", "--clock", "1995-02-26T12:00:00", "--dir", "apps"}, 80, 30);
+  ASSERT_TRUE(run->OpenCoderForm());
   ASSERT_TRUE(run->Send("Zed\r\x1b"));
   ASSERT_TRUE(run->ReadUntil("Navigation"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -62,20 +62,15 @@ std::pair<int, int> tcpPair() {
 
 }  // namespace
 
-std::unique_ptr<LiveRun> LiveRun::OnTerminal(const TempDir& dir,
-                                             const std::vector<std::string>& args, int cols,
-                                             int rows) {
+std::unique_ptr<LiveRun> LiveRun::OnPty(const TempDir& dir, const std::vector<std::string>& args,
+                                        int cols, int rows) {
   winsize size{};
   size.ws_col = uint16_t(cols);
   size.ws_row = uint16_t(rows);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) {
-    std::vector<std::string> all{"--terminal"};
-    all.insert(all.end(), args.begin(), args.end());
-    execKovra(dir, all);
-  }
+  if (pid == 0) execKovra(dir, args);
   fcntl(master, F_SETFD, FD_CLOEXEC);
   return std::unique_ptr<LiveRun>(new LiveRun(pid, master));
 }
@@ -89,7 +84,8 @@ std::unique_ptr<LiveRun> LiveRun::AsDoor(const TempDir& dir, const std::string& 
   if (pid == 0) {
     // As a board runs a door: the connection on its own descriptor, standard input and output
     // elsewhere.
-    if (dup2(board, kDoorLine) < 0) _exit(126);
+    // dup2 onto itself would leave close-on-exec set.
+    if (board == kDoorLine ? fcntl(board, F_SETFD, 0) < 0 : dup2(board, kDoorLine) < 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
@@ -110,7 +106,7 @@ std::string LiveRun::TelnetHello(int cols, int rows) {
 
 std::string LiveRun::TelnetDropFile(int minutesLeft) {
   return "2\r\n" + std::to_string(kDoorLine) +
-         "\r\n38400\r\nTest BBS\r\n1\r\nAnn Lee\r\nZed\r\n20\r\n" + std::to_string(minutesLeft) +
+         "\r\n38400\r\nTest BBS\r\n1\r\n\r\n\r\n20\r\n" + std::to_string(minutesLeft) +
          "\r\n1\r\n1\r\n";
 }
 
@@ -165,6 +161,14 @@ bool LiveRun::Flood(std::string_view pattern, size_t total) {
   for (size_t sent = 0; sent < total; sent += block.size()) {
     if (!Send(block)) return false;
   }
+  return true;
+}
+
+bool LiveRun::OpenCoderForm() {
+  if (!ReadUntil("DISCLAIMER") || !Send(" ") || !ReadUntil("Navigation")) return false;
+  Forget();
+  if (!Send("\x1b[B\r") || !ReadUntil("Handle:")) return false;
+  Forget();
   return true;
 }
 

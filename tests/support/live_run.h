@@ -20,11 +20,10 @@ class LiveRun {
  public:
   static constexpr int kDoorLine = 5;
 
-  // `kovra --terminal <args>` in `dir` on a pseudo-terminal of cols x rows; standard error goes
-  // to err.txt there.
-  static std::unique_ptr<LiveRun> OnTerminal(const TempDir& dir,
-                                             const std::vector<std::string>& args, int cols,
-                                             int rows);
+  // `kovra <args>` (--terminal, or --door on a local line) in `dir` on a pseudo-terminal of
+  // cols x rows; standard error goes to err.txt there.
+  static std::unique_ptr<LiveRun> OnPty(const TempDir& dir, const std::vector<std::string>& args,
+                                        int cols, int rows);
   // `kovra --door door32.sys <args>` in `dir`, with `dropFile` written as door32.sys; the
   // caller's connection on descriptor kDoorLine, standard error to err.txt.
   static std::unique_ptr<LiveRun> AsDoor(const TempDir& dir, const std::string& dropFile,
@@ -32,7 +31,7 @@ class LiveRun {
   // The caller's side of a telnet start: the door's options agreed and a window of cols x rows
   // reported by NAWS.
   static std::string TelnetHello(int cols, int rows);
-  // A DOOR32.SYS for a telnet caller on kDoorLine with this many minutes left.
+  // A DOOR32.SYS for a telnet caller on kDoorLine with this many minutes left, no names given.
   static std::string TelnetDropFile(int minutesLeft = 30);
 
   ~LiveRun();
@@ -47,6 +46,9 @@ class LiveRun {
   bool Send(std::string_view bytes);
   // Sends `pattern` repeated until `total` bytes went out; false when the line closed first.
   bool Flood(std::string_view pattern, size_t total);
+  // From the disclaimer into the Coder form, its Handle field ready for typing; the output seen
+  // so far is forgotten. False when a screen did not come.
+  bool OpenCoderForm();
   // The pseudo-terminal's new size (the program gets SIGWINCH).
   void Resize(int cols, int rows);
   void Signal(int signal);

@@ -77,13 +77,30 @@ void TerminalHost::sync(Machine& machine, SyncReason reason) {
     feedKeys(machine);
   }
   pacing_.keepPace(machine, *this);
-  if (!roomFor(machine.screen())) waitForRoom(machine);
+  if (!hangUp_ && !roomFor(machine.screen())) waitForRoom(machine);
   pacing_.presentIfDue(machine, *this);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
-  if (cutOffPending()) {
+  if (cutOffPending() && lastKeysTaken(machine, reason)) {
     hangUpThrown_ = true;
     throw *hangUp_;
   }
+}
+
+// Every key that reached the line before the run was cut off counts as typed: what still waits
+// in the line is read, and the cut-off waits until the program, done with those keys, asks the
+// keyboard for another (for a moment at most; nothing sleeps meanwhile).
+bool TerminalHost::lastKeysTaken(Machine& machine, SyncReason reason) {
+  if (!cutOffSince_) {
+    cutOffSince_ = realMicros();
+    const int64_t now = *cutOffSince_;
+    if (!hungUp_) input_.feed(session_.readRemaining(), now);
+    input_.expire(now + TerminalInput::kEscapeTimeoutMicros);  // a lone ESC was the Esc key
+    for (const TerminalEvent& event : input_.take()) deliver(machine, event);
+  }
+  feedKeys(machine);
+  const bool taken =
+      reason == SyncReason::KeyboardPoll && keys_.empty() && machine.keyboard().empty();
+  return taken || realMicros() - *cutOffSince_ >= kLastKeysMicros;
 }
 
 void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
@@ -205,12 +222,15 @@ bool TerminalHost::roomFor(const Screen& screen) const {
 }
 
 // The program waits while the terminal is too small for its screen, and goes on, with the whole
-// picture drawn anew, once it has been made large enough.
+// picture drawn anew, once it has been made large enough. The input is read meanwhile: it tells
+// of a window that grew (NAWS), of the end of the line, and the keys typed wait for the program;
+// a cut-off (a hang-up, a signal, the time limit) ends the wait.
 void TerminalHost::waitForRoom(Machine& machine) {
-  while (!roomFor(machine.screen()) && !cutOffPending() && !hungUp_) {
+  while (!roomFor(machine.screen()) && !hangUp_ && !hungUp_) {
     showTooSmall(machine.screen());
-    session_.wait(1'000'000, false);
+    session_.wait(kRoomLookMicros);
     handleSignals();
+    readInput(machine);
   }
   picture_.invalidate();
   pacing_.presentSoon();
