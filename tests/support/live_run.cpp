@@ -75,17 +75,17 @@ std::unique_ptr<LiveRun> LiveRun::OnPty(const TempDir& dir, const std::vector<st
   return std::unique_ptr<LiveRun>(new LiveRun(pid, master));
 }
 
-std::unique_ptr<LiveRun> LiveRun::AsDoor(const TempDir& dir, const std::string& dropFile,
-                                         const std::vector<std::string>& args) {
+std::unique_ptr<LiveRun> LiveRun::AsDoorOn(const TempDir& dir, const std::string& dropFile,
+                                           const std::vector<std::string>& args, int lineFd) {
   dir.write("door32.sys", dropFile);
-  const auto [caller, board] = tcpPair();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    // As a board runs a door: the connection on its own descriptor, standard input and output
-    // elsewhere.
-    // dup2 onto itself would leave close-on-exec set.
-    if (board == kDoorLine ? fcntl(board, F_SETFD, 0) < 0 : dup2(board, kDoorLine) < 0) _exit(126);
+    // As a board runs a door: the line on its own descriptor, standard input and output
+    // elsewhere. dup2 onto itself would leave close-on-exec set.
+    if (lineFd == kDoorLine ? fcntl(lineFd, F_SETFD, 0) < 0 : dup2(lineFd, kDoorLine) < 0) {
+      _exit(126);
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
@@ -93,8 +93,16 @@ std::unique_ptr<LiveRun> LiveRun::AsDoor(const TempDir& dir, const std::string& 
     all.insert(all.end(), args.begin(), args.end());
     execKovra(dir, all);
   }
+  return std::unique_ptr<LiveRun>(new LiveRun(pid, -1));
+}
+
+std::unique_ptr<LiveRun> LiveRun::AsDoor(const TempDir& dir, const std::string& dropFile,
+                                         const std::vector<std::string>& args) {
+  const auto [caller, board] = tcpPair();
+  auto run = AsDoorOn(dir, dropFile, args, board);
   close(board);
-  return std::unique_ptr<LiveRun>(new LiveRun(pid, caller));
+  run->line_ = caller;
+  return run;
 }
 
 std::string LiveRun::TelnetHello(int cols, int rows) {
@@ -105,9 +113,8 @@ std::string LiveRun::TelnetHello(int cols, int rows) {
 }
 
 std::string LiveRun::TelnetDropFile(int minutesLeft) {
-  return "2\r\n" + std::to_string(kDoorLine) +
-         "\r\n38400\r\nTest BBS\r\n1\r\n\r\n\r\n20\r\n" + std::to_string(minutesLeft) +
-         "\r\n1\r\n1\r\n";
+  return "2\r\n" + std::to_string(kDoorLine) + "\r\n38400\r\nTest BBS\r\n1\r\n\r\n\r\n20\r\n" +
+         std::to_string(minutesLeft) + "\r\n1\r\n1\r\n";
 }
 
 LiveRun::~LiveRun() {

@@ -28,6 +28,10 @@ class LiveRun {
   // caller's connection on descriptor kDoorLine, standard error to err.txt.
   static std::unique_ptr<LiveRun> AsDoor(const TempDir& dir, const std::string& dropFile,
                                          const std::vector<std::string>& args);
+  // The same with `lineFd` (a pipe, a file, any descriptor) as the caller's line, which the test
+  // holds no end of.
+  static std::unique_ptr<LiveRun> AsDoorOn(const TempDir& dir, const std::string& dropFile,
+                                           const std::vector<std::string>& args, int lineFd);
   // The caller's side of a telnet start: the door's options agreed and a window of cols x rows
   // reported by NAWS.
   static std::string TelnetHello(int cols, int rows);
