@@ -401,6 +401,7 @@ std::unique_ptr<TextFile> FileSystem::open(const std::string& name, FileMode mod
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC,
                                    O_WRONLY | O_CREAT | O_APPEND};
   static constexpr const char* kModes[] = {"rb", "wb", "ab"};
+  if (folderFd_ < 0) return noteFailure(ENOENT), nullptr;
   // A FIFO or device opened for writing is refused before it is truncated or waited on.
   const int fd = keepIfRegular(openat(folder(), name.c_str(), kFlags[int(mode)] | kNoFollow, 0666));
   if (fd < 0) return noteFailure(errno), nullptr;
@@ -418,6 +419,10 @@ ReadOutcome FileSystem::readWhole(const std::string& name, std::string& bytes, s
   if (faults_.shouldFail(FileOp::Open) || !isPlainName(name)) {
     noteFailure(EIO);
     return ReadOutcome::Failed;
+  }
+  if (folderFd_ < 0) {
+    noteFailure(ENOENT);
+    return ReadOutcome::Missing;
   }
   const Descriptor file(openat(folder(), name.c_str(), O_RDONLY | kNoFollow));
   if (!file) {
@@ -451,7 +456,9 @@ std::unique_ptr<NewFile> FileSystem::createNew(const std::string& finalName) {
   if (faults_.shouldFail(FileOp::Open) || !isPlainName(finalName)) {
     return noteFailure(EIO), nullptr;
   }
-  Descriptor dir(folder() < 0 ? -1 : fcntl(folderFd_, F_DUPFD_CLOEXEC, 0));
+  // dup, then close-on-exec: the browser's file system knows no F_DUPFD_CLOEXEC.
+  Descriptor dir(folder() < 0 ? -1 : dup(folderFd_));
+  if (dir) fcntl(dir.get(), F_SETFD, FD_CLOEXEC);
   if (!dir) return noteFailure(errno), nullptr;
   int fd = openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) return std::make_unique<NewFile>(dir.release(), fd, "", faults_);
@@ -499,7 +506,7 @@ bool FileSystem::rename(const std::string& from, const std::string& to) {
     return false;
   }
   if (renameat(folder(), from.c_str(), folder(), to.c_str()) == 0) return true;
-  lastError_ = errno;
+  lastError_ = folderFd_ < 0 ? ENOENT : errno;
   return false;
 }
 
