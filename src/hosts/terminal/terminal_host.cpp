@@ -69,6 +69,10 @@ int64_t TerminalHost::realMicros() const {
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
 // must wait for real time, or a picture is due.
 void TerminalHost::sync(Machine& machine, SyncReason reason) {
+  // Asking an empty keyboard, the program is done with every key it was given.
+  if (reason == SyncReason::KeyboardPoll && keys_.empty() && machine.keyboard().empty()) {
+    keysUnanswered_ = false;
+  }
   handleSignals();
   if (reason == SyncReason::KeyboardPoll) pointer_.noteKeyboardPoll();
   if (pacing_.inputLookDue(realMicros())) {
@@ -80,7 +84,7 @@ void TerminalHost::sync(Machine& machine, SyncReason reason) {
   if (!hangUp_ && !roomFor(machine.screen())) waitForRoom(machine);
   pacing_.presentIfDue(machine, *this);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
-  if (cutOffPending() && lastKeysTaken(machine, reason)) {
+  if (cutOffPending() && lastKeysTaken(machine)) {
     hangUpThrown_ = true;
     throw *hangUp_;
   }
@@ -89,7 +93,7 @@ void TerminalHost::sync(Machine& machine, SyncReason reason) {
 // Every key that reached the line before the run was cut off counts as typed: what still waits
 // in the line is read, and the cut-off waits until the program, done with those keys, asks the
 // keyboard for another (for a moment at most; nothing sleeps meanwhile).
-bool TerminalHost::lastKeysTaken(Machine& machine, SyncReason reason) {
+bool TerminalHost::lastKeysTaken(Machine& machine) {
   if (!cutOffSince_) {
     cutOffSince_ = realMicros();
     const int64_t now = *cutOffSince_;
@@ -98,9 +102,7 @@ bool TerminalHost::lastKeysTaken(Machine& machine, SyncReason reason) {
     for (const TerminalEvent& event : input_.take()) deliver(machine, event);
   }
   feedKeys(machine);
-  const bool taken =
-      reason == SyncReason::KeyboardPoll && keys_.empty() && machine.keyboard().empty();
-  return taken || realMicros() - *cutOffSince_ >= kLastKeysMicros;
+  return !keysUnanswered_ || realMicros() - *cutOffSince_ >= kLastKeysMicros;
 }
 
 void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
@@ -187,6 +189,7 @@ void TerminalHost::feedKeys(Machine& machine) {
   Keyboard& keyboard = machine.keyboard();
   while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
     keyboard.press(keys_.front());
+    keysUnanswered_ = true;
     if (recorder_) recorder_->key(machine, keys_.front());
     keys_.pop_front();
   }

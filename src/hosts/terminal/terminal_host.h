@@ -104,7 +104,7 @@ class TerminalHost : public Host, private PacedHost {
   void lostTerminal();
   bool outputCaughtUp();
   bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
-  bool lastKeysTaken(Machine& machine, SyncReason reason);
+  bool lastKeysTaken(Machine& machine);
   void showTitle(std::string_view text);
 
   // In this order: the audio device is opened before the terminal is taken over.
@@ -127,6 +127,7 @@ class TerminalHost : public Host, private PacedHost {
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
   std::optional<int64_t> cutOffSince_;  // real time the keys typed before the cut-off were read
+  bool keysUnanswered_ = false;         // keys went to the program since it last found none waiting
   bool hungUp_ = false;                 // the terminal is gone: nothing more is read or written
 
   std::deque<KeyPress> keys_;  // typed, not yet in the BIOS buffer
