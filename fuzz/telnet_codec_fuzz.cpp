@@ -1,6 +1,7 @@
-// The telnet decoder on any bytes from a caller: nothing may crash, the caller's data never holds
-// more bytes than came in, every reply is a well-formed three-byte option command, the window size
-// is never zero, and one read gives the same as the bytes one at a time.
+// The telnet decoder on any bytes from a caller: nothing may crash, the caller's data and the
+// replies never hold more bytes than came in, what the decoder holds between reads stays within
+// its bound, every reply is a well-formed three-byte option command, the window size is never
+// zero, and one read gives the same as the bytes one at a time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string decoded = whole.decode(bytes, replies);
   for (size_t i = 0; i < bytes.size(); ++i) {
     bytewiseData += bytewise.decode(bytes.substr(i, 1), bytewiseReplies);
+    FUZZ_EXPECT(bytewise.heldBytes() <= TelnetCodec::kLongestSubnegotiation);
   }
   FUZZ_EXPECT(decoded.size() <= bytes.size());
+  FUZZ_EXPECT(replies.size() <= bytes.size());
+  FUZZ_EXPECT(whole.heldBytes() <= TelnetCodec::kLongestSubnegotiation);
   FUZZ_EXPECT(decoded == bytewiseData);
   FUZZ_EXPECT(replies == bytewiseReplies);
   FUZZ_EXPECT(replies.size() % 3 == 0);

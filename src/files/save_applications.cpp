@@ -103,10 +103,28 @@ std::string saveFailureReason(int error, const std::string& name) {
   }
 }
 
-bool failSave(Program& program, int error, const std::string& name) {
-  program.pc.notice("could not save: " + saveFailureReason(error, name));
+// Why the folder cannot take the save, where it is no longer the folder it was.
+std::string folderFailureReason(int error, const std::string& folder) {
+  switch (error) {
+    case ELOOP:
+      return folder + " has been replaced by a link, which is not followed";
+    case ENOTDIR:
+    case EEXIST:
+      return folder + " is no longer a folder";
+    default:
+      return "cannot make the folder " + folder + " again: " + platform::errorText(error);
+  }
+}
+
+bool failSaveFor(Program& program, const std::string& reason) {
+  program.lastSaveFailure = reason;
+  program.pc.notice("could not save: " + reason);
   program.pc.sound(kErrorToneHz, kErrorToneTicks);
   return false;
+}
+
+bool failSave(Program& program, int error, const std::string& name) {
+  return failSaveFor(program, saveFailureReason(error, name));
 }
 
 }  // namespace
@@ -123,6 +141,11 @@ bool SaveApplications(Program& program) {
   const std::string name = ApplicationFileName(dateText, program.pc.timeText());
   const std::string sections = FormatApplications(program.records, program.AppliedFor);
 
+  const std::string folder = platform::shownPath(files.directory());
+  const platform::FolderState state = files.readyForSaving();
+  if (state == platform::FolderState::Failed) {
+    return failSaveFor(program, folderFailureReason(files.lastError(), folder));
+  }
   // Other runs saving into this directory wait meanwhile, so each sees the other's file.
   const platform::DirectoryLock lock = files.lock();
   Written written;
@@ -144,7 +167,11 @@ bool SaveApplications(Program& program) {
   files.remember(name, written.identity);
   ClearSingleSpaceFields(program.records, program.AppliedFor);
   program.Saved = true;
-  program.pc.notice("saved " + name + " in " + platform::shownPath(files.directory()));
+  program.lastSaveFailure.clear();
+  program.pc.notice("saved " + name + " in " + folder +
+                    (state == platform::FolderState::MadeAgain
+                         ? " (the folder was gone and has been made again)"
+                         : ""));
   return true;
 }
 

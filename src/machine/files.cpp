@@ -1,5 +1,6 @@
 #include "machine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -163,6 +164,10 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
@@ -305,8 +310,9 @@ PublishOutcome NewFile::publish(const std::string& name,
 
 // --- the directory lock ------------------------------------------------------------------------
 
-DirectoryLock::DirectoryLock(const fs::path& directory)
-    : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+// A description of its own, so that the lock goes with this object and not with the folder's.
+DirectoryLock::DirectoryLock(int folderFd)
+    : fd_(folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   if (fd_ < 0) return;
   constexpr auto kLongest = std::chrono::seconds(2);
   const auto until = std::chrono::steady_clock::now() + kLongest;
@@ -326,10 +332,68 @@ DirectoryLock::~DirectoryLock() {
 
 // --- the directory -----------------------------------------------------------------------------
 
-FileSystem::FileSystem(fs::path directory) : dir_(std::move(directory)) {}
+FileSystem::FileSystem(fs::path directory) : dir_(std::move(directory)) {
+  std::error_code error;
+  resolved_ = fs::weakly_canonical(fs::absolute(dir_, error), error);
+  if (error) resolved_ = dir_;
+  bool made = false;
+  refreshFolder(false, made);
+}
 
-int FileSystem::openDirectory() const {
-  return ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+FileSystem::~FileSystem() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+int FileSystem::openAtPath(bool make, bool& made) const {
+  Descriptor at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const fs::path& part : resolved_.relative_path()) {
+    if (!at) return -1;
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    int next = openat(at.get(), name.c_str(), O_RDONLY | O_DIRECTORY | kNoFollow);
+    if (next < 0 && errno == ENOENT && make) {
+      if (mkdirat(at.get(), name.c_str(), 0777) == 0) made = true;
+      next = openat(at.get(), name.c_str(), O_RDONLY | O_DIRECTORY | kNoFollow);
+    }
+    if (next < 0) {
+      // O_NOFOLLOW says ELOOP of a link, or ENOTDIR where O_DIRECTORY looked first.
+      struct stat info {};
+      const int error = errno;
+      errno =
+          fstatat(at.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)
+              ? ELOOP
+              : error;
+      return -1;
+    }
+    at.reset(next);
+  }
+  return at.release();
+}
+
+bool FileSystem::refreshFolder(bool make, bool& made) {
+  Descriptor at(openAtPath(make, made));
+  struct stat info {};
+  if (!at || fstat(at.get(), &info) != 0) return false;
+  if (folderFd_ >= 0 && identityFrom(info) == folderIdentity_) return true;
+  // Another folder stands at the path now (or one was made there): it is the one used from here.
+  if (folderFd_ >= 0) ::close(folderFd_);
+  folderFd_ = at.release();
+  folderIdentity_ = identityFrom(info);
+  return true;
+}
+
+FolderState FileSystem::readyForSaving() {
+  bool made = false;
+  if (!refreshFolder(true, made)) {
+    noteFailure(errno);
+    return FolderState::Failed;
+  }
+  return made ? FolderState::MadeAgain : FolderState::AsItWas;
+}
+
+int FileSystem::folder() const {
+  if (folderFd_ < 0) errno = ENOENT;
+  return folderFd_;
 }
 
 std::unique_ptr<TextFile> FileSystem::open(const std::string& name, FileMode mode) {
@@ -337,10 +401,9 @@ std::unique_ptr<TextFile> FileSystem::open(const std::string& name, FileMode mod
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC,
                                    O_WRONLY | O_CREAT | O_APPEND};
   static constexpr const char* kModes[] = {"rb", "wb", "ab"};
-  const Descriptor dir(openDirectory());
+  if (folderFd_ < 0) return noteFailure(ENOENT), nullptr;
   // A FIFO or device opened for writing is refused before it is truncated or waited on.
-  const int fd =
-      keepIfRegular(openat(dir.get(), name.c_str(), kFlags[int(mode)] | kNoFollow, 0666));
+  const int fd = keepIfRegular(openat(folder(), name.c_str(), kFlags[int(mode)] | kNoFollow, 0666));
   if (fd < 0) return noteFailure(errno), nullptr;
   std::FILE* f = fdopen(fd, kModes[int(mode)]);
   if (!f) {
@@ -357,8 +420,11 @@ ReadOutcome FileSystem::readWhole(const std::string& name, std::string& bytes, s
     noteFailure(EIO);
     return ReadOutcome::Failed;
   }
-  const Descriptor dir(openDirectory());
-  const Descriptor file(openat(dir.get(), name.c_str(), O_RDONLY | kNoFollow));
+  if (folderFd_ < 0) {
+    noteFailure(ENOENT);
+    return ReadOutcome::Missing;
+  }
+  const Descriptor file(openat(folder(), name.c_str(), O_RDONLY | kNoFollow));
   if (!file) {
     noteFailure(errno);
     return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Refused;
@@ -390,7 +456,9 @@ std::unique_ptr<NewFile> FileSystem::createNew(const std::string& finalName) {
   if (faults_.shouldFail(FileOp::Open) || !isPlainName(finalName)) {
     return noteFailure(EIO), nullptr;
   }
-  Descriptor dir(openDirectory());
+  // dup, then close-on-exec: the browser's file system knows no F_DUPFD_CLOEXEC.
+  Descriptor dir(folder() < 0 ? -1 : dup(folderFd_));
+  if (dir) fcntl(dir.get(), F_SETFD, FD_CLOEXEC);
   if (!dir) return noteFailure(errno), nullptr;
   int fd = openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) return std::make_unique<NewFile>(dir.release(), fd, "", faults_);
@@ -410,8 +478,7 @@ void FileSystem::noteFailure(int error) {
 
 std::optional<FileIdentity> FileSystem::identityOf(const std::string& name) const {
   struct stat info {};
-  if (!isPlainName(name) ||
-      fstatat(AT_FDCWD, pathOf(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (!isPlainName(name) || fstatat(folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(info.st_mode)) {
     return std::nullopt;
   }
@@ -425,9 +492,8 @@ std::optional<FileIdentity> FileSystem::remembered(const std::string& name) cons
 }
 
 bool FileSystem::remove(const std::string& name) {
-  if (faults_.shouldFail(FileOp::Delete)) return false;
-  std::error_code error;
-  return fs::remove(pathOf(name), error);
+  if (faults_.shouldFail(FileOp::Delete) || !isPlainName(name)) return false;
+  return unlinkat(folder(), name.c_str(), 0) == 0;
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
@@ -435,15 +501,18 @@ bool FileSystem::rename(const std::string& from, const std::string& to) {
     lastError_ = EIO;
     return false;
   }
-  std::error_code error;
-  fs::rename(pathOf(from), pathOf(to), error);
-  if (error) lastError_ = error.value();
-  return !error;
+  if (!isPlainName(from) || !isPlainName(to)) {
+    lastError_ = EINVAL;
+    return false;
+  }
+  if (renameat(folder(), from.c_str(), folder(), to.c_str()) == 0) return true;
+  lastError_ = folderFd_ < 0 ? ENOENT : errno;
+  return false;
 }
 
 bool FileSystem::exists(const std::string& name) const {
-  std::error_code error;
-  return fs::exists(pathOf(name), error);
+  struct stat info {};
+  return isPlainName(name) && fstatat(folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 namespace {
@@ -471,16 +540,28 @@ bool dosNameLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> FileSystem::listApplicationFiles() const {
+std::vector<std::string> FileSystem::listApplicationFiles() {
   std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(dir_, error), end; !error && it != end; it.increment(error)) {
-    // A link is not listed: loading never follows one.
-    std::error_code typeError;
-    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
-    std::string name = it->path().filename().string();
-    if (isApplicationName(name)) names.push_back(std::move(name));
+  bool made = false;
+  if (!refreshFolder(false, made)) return names;
+  const int fd = openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+  if (!listing) {
+    if (fd >= 0) ::close(fd);
+    return names;
   }
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (!isApplicationName(name)) continue;
+    // A link is not listed: loading never follows one.
+    struct stat info {};
+    if (fstatat(folderFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    names.push_back(std::move(name));
+  }
+  closedir(listing);
   std::sort(names.begin(), names.end(), dosNameLess);
   return names;
 }

@@ -123,7 +123,7 @@ class NewFile {
 // cannot be locked (a hostile holder, a file system without locks) is used unlocked.
 class DirectoryLock {
  public:
-  explicit DirectoryLock(const std::filesystem::path& directory);
+  explicit DirectoryLock(int folderFd);
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -132,6 +132,16 @@ class DirectoryLock {
   int fd_ = -1;
 };
 
+// What a save found at the folder's path before it began.
+enum class FolderState {
+  AsItWas,    // the folder held open, or another folder that took its place
+  MadeAgain,  // it was gone (removed or moved away) and has been made again
+  Failed,     // nothing could be made there, or a link stands there (never followed)
+};
+
+// The folder is held open from the start and every file operation goes through that handle, so
+// a link or another folder put in its place never redirects a save that is under way. Only a
+// save and the listing look at the path again (walking it without following any link).
 class FileSystem {
  public:
   // An application holds at most seven sections of at most 72 short lines; anything past this is
@@ -139,6 +149,13 @@ class FileSystem {
   static constexpr size_t kMaxApplicationBytes = 1 << 20;
 
   explicit FileSystem(std::filesystem::path directory = std::filesystem::current_path());
+  ~FileSystem();
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+
+  // Before a save: the folder now at the path is the one used, made again (with any missing
+  // parents) when nothing is there. Failed: lastError() says why (ELOOP for a link).
+  FolderState readyForSaving();
 
   // The whole file, when it is a regular file of at most `limit` bytes. `identity` gets who was
   // read. Counts as an open.
@@ -148,7 +165,7 @@ class FileSystem {
   std::unique_ptr<NewFile> createNew(const std::string& finalName);
   // Who has the name now, when it is a regular file (a link is not followed).
   std::optional<FileIdentity> identityOf(const std::string& name) const;
-  DirectoryLock lock() const { return DirectoryLock(dir_); }
+  DirectoryLock lock() const { return DirectoryLock(folderFd_); }
   // The files this run wrote or read, by name, as they were then.
   void remember(const std::string& name, FileIdentity identity) { known_[name] = identity; }
   std::optional<FileIdentity> remembered(const std::string& name) const;
@@ -157,9 +174,9 @@ class FileSystem {
   bool remove(const std::string& name);
   bool rename(const std::string& from, const std::string& to);
   bool exists(const std::string& name) const;
-  // Names ending in ".app" in any case, sorted ignoring case as DOS sorted them.
-  std::vector<std::string> listApplicationFiles() const;
-  std::filesystem::path pathOf(const std::string& name) const { return dir_ / name; }
+  // Names ending in ".app" in any case, sorted ignoring case as DOS sorted them, in the folder
+  // now at the path (none when it is gone).
+  std::vector<std::string> listApplicationFiles();
   FaultPlan& faults() { return faults_; }
   const std::filesystem::path& directory() const { return dir_; }
   // errno of the last open, read, new file or rename that failed; kNotRegularFile for something
@@ -167,10 +184,19 @@ class FileSystem {
   int lastError() const { return lastError_; }
 
  private:
-  int openDirectory() const;
+  // The folder at the path, walked from the root without following a link; missing folders
+  // are made on the way when `make` is set. -1 with errno set when it cannot be reached.
+  int openAtPath(bool make, bool& made) const;
+  // Looks at the path again; false (errno set) when no folder can be reached there.
+  bool refreshFolder(bool make, bool& made);
+  // The held folder; -1 with errno set when there is none.
+  int folder() const;
   void noteFailure(int error);
 
   std::filesystem::path dir_;
+  std::filesystem::path resolved_;  // dir_ with the links of the start resolved
+  int folderFd_ = -1;
+  FileIdentity folderIdentity_;
   FaultPlan faults_;
   int lastError_ = 0;
   std::map<std::string, FileIdentity> known_;

@@ -30,7 +30,8 @@ struct Program {
   std::array<int, 4> MenuChoice{};  // 1 menu, 2 item, 3 help request (-1)
 
   Records records;
-  std::string LastFileName;  // the .APP file last saved or loaded in this run; "" at start
+  std::string LastFileName;     // the .APP file last saved or loaded in this run; "" at start
+  std::string lastSaveFailure;  // why the last save failed; "" while none failed since one worked
   FormLineState formLine;
   AnimationState animation;
 

@@ -53,7 +53,9 @@ constexpr char kAfterOptions[] =
     "SIGTERM or SIGINT, the script used up); 1 when it could not run (no window\n"
     "or terminal, an unusable --dir folder, a file it could not write, the\n"
     "terminal hung up); 2 for a bad command line, script or drop file; 3 when a\n"
-    "headless run stopped because the program no longer read the keyboard.\n";
+    "headless run stopped because the program no longer read the keyboard, or\n"
+    "when the run ended with input typed since a save that failed (the input is\n"
+    "lost; standard error says why the save failed).\n";
 
 // The help column starts here.
 constexpr size_t kHelpColumn = 21;

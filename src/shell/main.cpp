@@ -41,6 +41,7 @@ int run(const kovra::CommandLine& line) {
         kovra::RunKovra(machine, {chosen.callerAlias, chosen.callerRealName});
     failure = kovra::ClosingLine(outcome, shownPath(options.directory));
     if (outcome.hangUp) status = outcome.hangUp->status;
+    if (!outcome.unsavedAfterFailure.empty()) status = kovra::kUnsavedInputStatus;
   } catch (const HostAbort& abort) {
     failure = std::string("kovra: ") + abort.what();
     status = abort.status;

@@ -45,17 +45,25 @@ RunOutcome RunKovra(platform::Machine& machine, const Caller& caller) {
     outcome.hangUp = hangUp;
     saveUnsavedInput(program, outcome);
   }
+  if (!program.Saved && program.AppliedFor != 0 && !program.lastSaveFailure.empty()) {
+    outcome.unsavedAfterFailure = program.lastSaveFailure;
+  }
   RunExitSequence(machine);
   return outcome;
 }
 
 std::string ClosingLine(const RunOutcome& outcome, const std::string& directory) {
-  if (!outcome.hangUp) return "";
+  if (!outcome.hangUp) {
+    if (outcome.unsavedAfterFailure.empty()) return "";
+    return "kovra: the input typed since the last save was not saved (the last save failed: " +
+           outcome.unsavedAfterFailure + ")";
+  }
   std::string line = "kovra: " + outcome.hangUp->reason;
   if (!outcome.savedAs.empty()) {
     line += "; the unsaved input was saved in " + directory + "/" + outcome.savedAs;
   } else if (outcome.saveFailed) {
     line += "; the unsaved input could not be saved in " + directory;
+    if (!outcome.unsavedAfterFailure.empty()) line += " (" + outcome.unsavedAfterFailure + ")";
   }
   return line;
 }

@@ -104,7 +104,8 @@ TEST_P(SavingBeside, StaysSafe) {
   planted.plant(*dir);
   const auto run =
       RunKovraScriptIn(dir, SaveScript("Zed"), {"--clock", kClock, "--sound-log", "sound.txt"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  // A run that ends with the input its save failed to keep says so in its status.
+  ASSERT_EQ(run.status, planted.saveFails ? 3 : 0) << run.err;
   planted.expectUntouched(*dir);
   EXPECT_EQ(ErrorToneSounded(run), planted.saveFails);
   if (!planted.saveFails) {

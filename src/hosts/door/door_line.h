@@ -1,5 +1,6 @@
 // The caller's line as a drop file hands it over, checked before anything is drawn on it: a
-// handle that is not open (or, for telnet, not a socket) makes the drop file a bad one.
+// handle that is not open, or not the kind of line its communication type says (telnet: a
+// connection's socket; serial: a terminal, or a socket), makes the drop file a bad one.
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#include "machine/text_codec.h"
 
 namespace kovra::platform {
 
@@ -48,10 +51,35 @@ std::optional<int64_t> number(std::string_view text) {
   return value;
 }
 
-// A name as a field can hold it: printable code page 437, no control characters.
-std::string nameOf(std::string_view text) {
-  std::string name;
+// A whole number of any length, at least 0; one too large to hold is the largest there is.
+std::optional<int64_t> count(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
   for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+  }
+  return value;
+}
+
+// UTF-8 beyond ASCII, with no malformed sequence: boards of today write names so.
+bool isUtf8BeyondAscii(std::string_view text) {
+  const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
+  if (!beyondAscii) return false;
+  std::string again;
+  for (const char32_t ch : decodeUtf8(text)) again += encodeUtf8(ch);
+  return again == text;
+}
+
+// A name as a field can hold it: printable code page 437, no control characters. A line in
+// UTF-8 is taken to code page 437 first (characters it lacks are left out).
+std::string nameOf(std::string_view text) {
+  const std::string cp437 = isUtf8BeyondAscii(text) ? utf8ToCp437(text) : std::string(text);
+  std::string name;
+  for (const char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte != 127 && byte != 255) name += c;
   }
@@ -86,8 +114,8 @@ DropFile parseDoor32(const std::vector<std::string_view>& lines) {
   }
   drop.realName = nameOf(lines[5]);
   drop.alias = nameOf(lines[6]);
-  const auto minutes = number(lines[8]);
-  if (!minutes || *minutes < 0) fail(format, 9, "the time left must be a number of minutes");
+  const auto minutes = count(lines[8]);
+  if (!minutes) fail(format, 9, "the time left must be a number of minutes");
   drop.secondsLeft = secondsFrom(*minutes, 60);
   const auto emulation = number(lines[9]);
   if (!emulation || *emulation < 0 || *emulation > 4) fail(format, 10, "unknown emulation");
@@ -124,9 +152,9 @@ DropFile parseDoorSys(const std::vector<std::string_view>& lines) {
   if (!node || *node < 0 || *node > 65535) fail(format, 4, "the node must be a number");
   drop.node = int(*node);
   drop.realName = nameOf(lines[9]);
-  if (const auto seconds = number(lines[17]); seconds && *seconds >= 0) {
+  if (const auto seconds = count(lines[17])) {
     drop.secondsLeft = secondsFrom(*seconds, 1);
-  } else if (const auto minutes = number(lines[18]); minutes && *minutes >= 0) {
+  } else if (const auto minutes = count(lines[18])) {
     drop.secondsLeft = secondsFrom(*minutes, 60);
   } else {
     fail(format, 18, "no time left in seconds (line 18) or minutes (line 19)");

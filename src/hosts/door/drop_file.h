@@ -28,8 +28,8 @@ struct DropFile {
   std::string format;  // "DOOR32.SYS" or "DOOR.SYS"
   DoorLineKind line = DoorLineKind::Local;
   int handle = -1;  // the descriptor of the caller's line; -1: standard input and output
-  // As the board wrote them (code page 437), with control characters left out and the blanks
-  // around them trimmed.
+  // In code page 437 (a line the board wrote in UTF-8 is taken over into it), with control
+  // characters left out and the blanks around them trimmed.
   std::string realName, alias;
   int64_t secondsLeft = 0;
   DoorEmulation emulation = DoorEmulation::Ansi;
@@ -39,7 +39,8 @@ struct DropFile {
 
 // Larger files are not drop files.
 constexpr size_t kMaxDropFileBytes = 16 * 1024;
-// A time left beyond this is taken as this much (a board's "unlimited").
+// A time left beyond this, however many digits it has, is taken as this much (a board's
+// "unlimited").
 constexpr int64_t kMaxSecondsLeft = 7 * 24 * 3600;
 
 // Reads either format; which one it is comes from its first line ("COMn:" starts DOOR.SYS).

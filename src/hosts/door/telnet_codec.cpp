@@ -4,9 +4,6 @@ namespace kovra::platform {
 
 namespace {
 
-// A subnegotiation longer than this is not one we read; the rest of it is skipped.
-constexpr size_t kLongestSubnegotiation = 64;
-
 void append(std::string& out, uint8_t verb, uint8_t option) {
   out += char(TelnetCodec::kIac);
   out += char(verb);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class TelnetCodec {
   static constexpr uint8_t kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250,
                            kSe = 240;
   static constexpr uint8_t kBinary = 0, kEcho = 1, kSuppressGoAhead = 3, kNaws = 31;
+  // A subnegotiation longer than this is not one we read; the rest of it is skipped.
+  static constexpr size_t kLongestSubnegotiation = 64;
 
   // What the door asks for as the connection starts.
   std::string opening();
@@ -32,6 +35,9 @@ class TelnetCodec {
   // CR NUL unless the caller accepted binary transmission.
   std::string encode(std::string_view data) const;
 
+  // What the decoder holds from one call to the next (an unfinished subnegotiation): never more
+  // than kLongestSubnegotiation, whatever a caller sends.
+  size_t heldBytes() const { return sub_.size(); }
   // The window size the caller last reported.
   std::optional<TelnetWindow> window() const { return window_; }
   // The caller has answered the window-size request (either way).

@@ -70,6 +70,10 @@ int64_t TerminalHost::realMicros() const {
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
 // must wait for real time, or a picture is due.
 void TerminalHost::sync(Machine& machine, SyncReason reason) {
+  // Asking an empty keyboard, the program is done with every key it was given.
+  if (reason == SyncReason::KeyboardPoll && keys_.empty() && machine.keyboard().empty()) {
+    keysUnanswered_ = false;
+  }
   handleSignals();
   if (reason == SyncReason::KeyboardPoll) pointer_.noteKeyboardPoll();
   if (pacing_.inputLookDue(realMicros())) {
@@ -78,13 +82,28 @@ void TerminalHost::sync(Machine& machine, SyncReason reason) {
     feedKeys(machine);
   }
   pacing_.keepPace(machine, *this);
-  if (!roomFor(machine.screen())) waitForRoom(machine);
+  if (!hangUp_ && !roomFor(machine.screen())) waitForRoom(machine);
   pacing_.presentIfDue(machine, *this);
   lastSyncSeconds_ = machine.clock().elapsedSeconds();
-  if (cutOffPending()) {
+  if (cutOffPending() && lastKeysTaken(machine)) {
     hangUpThrown_ = true;
     throw *hangUp_;
   }
+}
+
+// Every key that reached the line before the run was cut off counts as typed: what still waits
+// in the line is read, and the cut-off waits until the program, done with those keys, asks the
+// keyboard for another (for a moment at most; nothing sleeps meanwhile).
+bool TerminalHost::lastKeysTaken(Machine& machine) {
+  if (!cutOffSince_) {
+    cutOffSince_ = realMicros();
+    const int64_t now = *cutOffSince_;
+    if (!hungUp_) input_.feed(session_.readRemaining(), now);
+    input_.expire(now + TerminalInput::kEscapeTimeoutMicros);  // a lone ESC was the Esc key
+    for (const TerminalEvent& event : input_.take()) deliver(machine, event);
+  }
+  feedKeys(machine);
+  return !keysUnanswered_ || realMicros() - *cutOffSince_ >= kLastKeysMicros;
 }
 
 void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
@@ -171,6 +190,7 @@ void TerminalHost::feedKeys(Machine& machine) {
   Keyboard& keyboard = machine.keyboard();
   while (!keys_.empty() && keyboard.pending() < Keyboard::kBufferSize) {
     keyboard.press(keys_.front());
+    keysUnanswered_ = true;
     if (recorder_) recorder_->key(machine, keys_.front());
     keys_.pop_front();
   }
@@ -206,12 +226,15 @@ bool TerminalHost::roomFor(const Screen& screen) const {
 }
 
 // The program waits while the terminal is too small for its screen, and goes on, with the whole
-// picture drawn anew, once it has been made large enough.
+// picture drawn anew, once it has been made large enough. The input is read meanwhile: it tells
+// of a window that grew (NAWS), of the end of the line, and the keys typed wait for the program;
+// a cut-off (a hang-up, a signal, the time limit) ends the wait.
 void TerminalHost::waitForRoom(Machine& machine) {
-  while (!roomFor(machine.screen()) && !cutOffPending() && !hungUp_) {
+  while (!roomFor(machine.screen()) && !hangUp_ && !hungUp_) {
     showTooSmall(machine.screen());
-    session_.wait(1'000'000, false);
+    session_.wait(kRoomLookMicros);
     handleSignals();
+    readInput(machine);
   }
   picture_.invalidate();
   pacing_.presentSoon();

@@ -52,6 +52,10 @@ class TerminalHost : public Host, private PacedHost {
   // Keys typed faster than the program takes them wait here (a paste, say), as they would in
   // the terminal's own line buffer; beyond this many they are dropped.
   static constexpr size_t kMaxWaitingKeys = 4096;
+  // After a cut-off the program has this long (real time) to take the keys typed before it.
+  static constexpr int64_t kLastKeysMicros = 1'000'000;
+  // While the terminal is too small, the time left is checked at least this often.
+  static constexpr int64_t kRoomLookMicros = 250'000;
 
   // Takes over the terminal; throws NoTerminal. A hang-up, a terminating signal or a terminal that
   // stopped reading is thrown once, as HostHangUp, from the next poll point.
@@ -82,7 +86,8 @@ class TerminalHost : public Host, private PacedHost {
   bool showFrame(Machine& machine) override;
   void waitForInput(Machine& machine, int64_t micros) override;
   bool inputWaiting(const Machine& machine) const override;
-  bool mustStop() const override { return cutOffPending(); }
+  // Once cut off, the run only ends: nothing waits for real time any more.
+  bool mustStop() const override { return hangUp_.has_value(); }
   std::optional<int64_t> inputDeadline() const override { return input_.deadline(); }
 
   void handleSignals();
@@ -99,6 +104,7 @@ class TerminalHost : public Host, private PacedHost {
   void lostTerminal();
   bool outputCaughtUp();
   bool cutOffPending() const { return hangUp_ && !hangUpThrown_; }
+  bool lastKeysTaken(Machine& machine);
   void showTitle(std::string_view text);
 
   // In this order: the audio device is opened before the terminal is taken over.
@@ -121,7 +127,9 @@ class TerminalHost : public Host, private PacedHost {
   int64_t startMicros_ = 0;
   std::optional<HostHangUp> hangUp_;
   bool hangUpThrown_ = false;
-  bool hungUp_ = false;  // the terminal is gone: nothing more is read or written
+  std::optional<int64_t> cutOffSince_;  // real time the keys typed before the cut-off were read
+  bool keysUnanswered_ = false;         // keys went to the program since it last found none waiting
+  bool hungUp_ = false;                 // the terminal is gone: nothing more is read or written
 
   std::deque<KeyPress> keys_;  // typed, not yet in the BIOS buffer
   PointerHand pointer_;        // reported, not yet given to the driver

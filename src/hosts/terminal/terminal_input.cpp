@@ -166,6 +166,12 @@ std::vector<TerminalEvent> TerminalInput::take() {
 void TerminalInput::decodePending(bool final) {
   size_t at = 0;
   while (at < pending_.size()) {
+    // Past the bound, printable text is dropped without being decoded.
+    if (events_.size() >= kMaxEvents && pending_[at] >= ' ' && pending_[at] < '\x7f') {
+      ++at;
+      afterCarriageReturn_ = false;
+      continue;
+    }
     const std::string_view rest = std::string_view(pending_).substr(at);
     Decoded decoded = decode(rest, final);
     if (decoded.length == 0) {
@@ -175,7 +181,7 @@ void TerminalInput::decodePending(bool final) {
       break;
     }
     at += decoded.length;
-    if (decoded.event) events_.push_back(std::move(*decoded.event));
+    if (decoded.event && events_.size() < kMaxEvents) events_.push_back(std::move(*decoded.event));
   }
   pending_.erase(0, at);
 }

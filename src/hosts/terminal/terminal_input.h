@@ -30,6 +30,9 @@ class TerminalInput {
   static constexpr int64_t kEscapeTimeoutMicros = 50'000;
   // A sequence longer than this is noise and is dropped.
   static constexpr size_t kLongestSequence = 64;
+  // At most this many decoded events wait to be taken; what is typed past them is dropped, as a
+  // full type-ahead buffer drops keys, so a flood costs time and never memory.
+  static constexpr size_t kMaxEvents = 4096;
 
   // `cp437`: the terminal sends code page 437 bytes (a board's caller), not UTF-8.
   explicit TerminalInput(bool cp437 = false) : cp437_(cp437) {}
@@ -41,7 +44,7 @@ class TerminalInput {
   void expire(int64_t nowMicros);
   // When expire() will act, if anything is pending.
   std::optional<int64_t> deadline() const;
-  // The events decoded so far, oldest first; the list is emptied.
+  // The events decoded so far (at most kMaxEvents), oldest first; the list is emptied.
   std::vector<TerminalEvent> take();
 
  private:

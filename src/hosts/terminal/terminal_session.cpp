@@ -244,7 +244,7 @@ void TerminalSession::negotiate() {
     waited += kStep;
     const auto bytes = readAvailable();
     if (!bytes) return;
-    earlyInput_ += *bytes;
+    earlyInput_ += bytes->substr(0, kReadPortion - std::min(kReadPortion, earlyInput_.size()));
   }
 }
 
@@ -394,30 +394,38 @@ std::optional<std::string> TerminalSession::readAvailable() {
   std::string replies;
   const auto window = telnet_->window();
   std::string data = std::exchange(earlyInput_, {}) + telnet_->decode(*bytes, replies);
-  if (!replies.empty() && !writeRaw(replies)) return std::nullopt;
+  // A caller who stopped taking the replies has hung up; what it sent is still what it typed.
+  if (!replies.empty()) writeRaw(replies);
   if (telnet_->window() != window) windowChanged_ = true;
   return data;
 }
 
+std::string TerminalSession::readRemaining() {
+  auto bytes = readAvailable();
+  return bytes ? std::move(*bytes) : std::string();
+}
+
+// A portion at most; the end of the input is reported by the look after the last bytes.
 std::optional<std::string> TerminalSession::readRaw() {
-  if (hungUp_) return std::nullopt;
   std::string bytes;
-  for (;;) {
+  while (!inputEnded_ && bytes.size() < kReadPortion) {
     pollfd in{inFd_, POLLIN, 0};
     const int ready = poll(&in, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || !(in.revents & (POLLIN | POLLHUP | POLLERR))) break;
-    char buffer[4096];
-    const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    char buffer[16384];
+    const size_t wanted = std::min(sizeof buffer, kReadPortion - bytes.size());
+    const ssize_t n = ::read(inFd_, buffer, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {  // end of input, or the line is gone
-      hungUp_ = true;
-      return std::nullopt;
+      inputEnded_ = hungUp_ = true;
+      break;
     }
     bytes.append(buffer, size_t(n));
-    if (size_t(n) < sizeof buffer) break;
+    if (size_t(n) < wanted) break;
   }
+  if (bytes.empty() && hungUp_) return std::nullopt;
   return bytes;
 }
 

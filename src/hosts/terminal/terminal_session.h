@@ -46,6 +46,10 @@ class TerminalSession {
   static constexpr size_t kMaxBacklog = 4 << 20;
   // How long giving the terminal back waits for it to take the last picture and the way out.
   static constexpr int64_t kFinalDrainMicros = 500'000;
+  // At most this much input is read at one look, and at most this much typed during the telnet
+  // negotiation is kept: a caller who sends faster than the program takes it costs time, never
+  // memory.
+  static constexpr size_t kReadPortion = 64 << 10;
 
   // Takes over the terminal on these descriptors; mouse reports only when `mouseReports`; with
   // `telnet` the descriptors are a telnet connection (a door's socket) and the protocol is
@@ -81,8 +85,13 @@ class TerminalSession {
   int64_t stalledMicros() const;
   // Keeps sending the backlog while the terminal takes it, for at most `micros`.
   void drainFor(int64_t micros);
-  // What has been typed and not read yet, without waiting; nullopt once the terminal has hung up.
+  // What has been typed and not read yet (at most a portion of it), without waiting; nullopt
+  // once the terminal has hung up. What came before the end of the input is handed out before
+  // the end is.
   std::optional<std::string> readAvailable();
+  // After a hang-up or a signal: what is still waiting in the line, up to a portion, so that the
+  // last keys before the end count as typed.
+  std::string readRemaining();
   // Sleeps until input arrives (when `wakeOnInput`), a signal comes, or the time has passed.
   void wait(int64_t micros, bool wakeOnInput = true);
 
@@ -115,6 +124,7 @@ class TerminalSession {
   termios saved_{};
   bool restored_ = false;
   bool hungUp_ = false;
+  bool inputEnded_ = false;  // the input reached its end, or the line is gone
   SavedActions previousActions_{};
 };
 

@@ -2,8 +2,12 @@
 // the screens arrive in code page 437 at 80 x 24 and 80 x 25 and read as the headless host's for
 // the same keys, the caller's names fill the personal block, a save gives the headless host's
 // file, and a bad drop file is refused. Skipped where socat, telnet, python3 or tmux is missing.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +19,7 @@
 
 #include "hosts/door/door_call.h"
 #include "machine/text_codec.h"
+#include "support/live_run.h"
 #include "support/run_kovra.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
@@ -312,6 +317,49 @@ TEST(DoorStart, ABadOrMissingDropFileIsAnErrorWithStatus2) {
     EXPECT_NE(run.err.find("bad drop file"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
   }
+}
+
+struct WrongLine {
+  const char* what;
+  const char* comm;  // the communication type
+  int fd;
+  const char* reason;
+};
+
+// A line handle that is open but no line of its communication type: a serial line (type 1) must
+// be a terminal, a telnet one (type 2) a connection's socket.
+TEST(DoorStart, ALineOfTheWrongKindIsAnErrorWithStatus2) {
+  TempDir dir;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  dir.write("plain.txt", "text");
+  const int file = open((dir.path() / "plain.txt").c_str(), O_RDWR);
+  const int null = open("/dev/null", O_RDWR);
+  const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in loopback{};
+  loopback.sin_family = AF_INET;
+  loopback.sin_port = htons(9);
+  loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(udp, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+  const std::vector<WrongLine> table = {
+      {"a serial line that is a pipe", "1", pipeEnds[0], "(it is a pipe)"},
+      {"a serial line that is a file", "1", file, "(it is a file)"},
+      {"a serial line that is /dev/null", "1", null, "(it is a device that is no terminal)"},
+      {"a telnet line that is a datagram socket", "2", udp, "(it is a datagram socket)"},
+      {"a telnet line that is a pipe", "2", pipeEnds[1], "(it is a pipe)"},
+  };
+  for (const WrongLine& wrong : table) {
+    SCOPED_TRACE(wrong.what);
+    const std::string drop = std::string(wrong.comm) + "\r\n" +
+                             std::to_string(testing::LiveRun::kDoorLine) +
+                             "\r\n0\r\nBBS\r\n1\r\nAnn\r\nZed\r\n20\r\n30\r\n1\r\n1\r\n";
+    auto run = testing::LiveRun::AsDoorOn(dir, drop, {"--mute"}, wrong.fd);
+    EXPECT_EQ(run->ExitStatus(), 2);
+    const std::string err = dir.read("err.txt");
+    EXPECT_NE(err.find("bad drop file"), std::string::npos) << err;
+    EXPECT_NE(err.find(wrong.reason), std::string::npos) << err;
+  }
+  for (const int fd : {pipeEnds[0], pipeEnds[1], file, null, udp}) close(fd);
 }
 
 }  // namespace

@@ -68,6 +68,43 @@ TEST(DropFile, NamesLoseControlCharactersAndSurroundingBlanksAndHugeTimesAreCapp
   EXPECT_EQ(drop.node, 1);  // the node line may be left out
 }
 
+// A time left of any length is capped, however far past the largest number it goes.
+TEST(DropFile, ATimeLeftPastTheCapIsTheCapHoweverLong) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"9223372036854775807", "minutes"},
+      {"1" + std::string(30, '0'), "minutes"},
+      {std::string(200, '9'), "minutes"},
+  };
+  for (const auto& [number, unit] : table) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(parseDropFile(Door32("2", "5", number)).secondsLeft, kMaxSecondsLeft);
+    const std::string doorSys =
+        "COM1:\n0\n8\n1\n0\nY\nY\nY\nY\nAnn\nx\nx\nx\nx\n1\n1\nx\n" + number + "\n5\nGR\n";
+    EXPECT_EQ(parseDropFile(doorSys).secondsLeft, kMaxSecondsLeft);
+  }
+}
+
+// A name the board wrote in UTF-8 is taken over into code page 437; any other bytes are code
+// page 437 already (0xEB is a lone byte, no UTF-8).
+TEST(DropFile, NamesInUtf8AreTakenOverIntoCodePage437) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"Zo\xc3\xab", "Zo\x89"},  // Zoë
+      {"J\xc3\xbcrgen M\xc3\xbcller", "J\x81rgen M\x81ller"},
+      {"\xce\xb1\xc3\x9f \xe2\x82\xac", "\xe0\xe1"},  // the euro sign has no code page 437 form
+      {"Zo\x89", "Zo\x89"},                           // code page 437 as it is
+      {"Zo\xc3", "Zo\xc3"},                           // cut-off UTF-8: code page 437
+      {"\xc3\xab\xeb", "\xc3\xab\xeb"},               // mixed: code page 437
+      {"Ann Lee", "Ann Lee"},
+  };
+  for (const auto& [written, read] : table) {
+    SCOPED_TRACE(written);
+    const DropFile drop =
+        parseDropFile("2\n5\n0\nBBS\n1\n" + written + "\n" + written + "\n20\n30\n1\n");
+    EXPECT_EQ(drop.realName, read);
+    EXPECT_EQ(drop.alias, read);
+  }
+}
+
 struct BadFile {
   const char* what;
   std::string text;

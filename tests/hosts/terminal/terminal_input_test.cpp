@@ -213,6 +213,21 @@ TEST(TerminalInputTiming, EndlessNoiseIsNotKeptForever) {
   EXPECT_EQ(input.deadline(), std::nullopt);
 }
 
+// A flood of text or control keys holds at most kMaxEvents; once they are taken, keys come again
+// as typed.
+TEST(TerminalInputTiming, AFloodKeepsAtMostTheBoundAndLaterKeysStillCome) {
+  for (const std::string pattern : {"x", "\r", "\x1b[A"}) {
+    SCOPED_TRACE(pattern);
+    TerminalInput input;
+    std::string flood;
+    while (flood.size() < (1u << 20)) flood += pattern;
+    input.feed(flood, 0);
+    EXPECT_EQ(input.take().size(), TerminalInput::kMaxEvents);
+    input.feed("a\x1b[B", 1);
+    EXPECT_EQ(Described(input.take()), Described({Chr('a'), Ext(scan::kDown)}));
+  }
+}
+
 }  // namespace
 }  // namespace kovra::platform
 
