@@ -5,6 +5,7 @@ import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
+import {after, before} from 'node:test';
 import {extname, join, normalize, resolve} from 'node:path';
 
 const types = {
@@ -52,6 +53,23 @@ const browserOptions = {
 export async function launch() {
   const {chromium} = await import('playwright-core');
   return chromium.launch(browserOptions);
+}
+
+// The page served and Chromium launched for the tests of one file, both closed after them:
+// `server` and `browser` are there from the first test on; the folders put in `folders` are
+// removed at the end.
+export function pageSession(site) {
+  const session = {folders: []};
+  before(async () => {
+    session.server = await serve(site);
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+    session.folders.forEach(removeFolder);
+  });
+  return session;
 }
 
 // Chromium on the (fresh) profile folder `profile`, which finds its processes.

@@ -10,7 +10,7 @@ import * as web from './harness.mjs';
 
 const {kovra, site} = web.requirements();
 const clock = '2026-03-04T05:06:00';
-let server, browser, reference;
+let reference;
 
 // Screen positions of the 640 x 480 picture: text cell (row, column) has its centre at
 // x = 8 column - 4, y = 16 row - 8.
@@ -56,15 +56,10 @@ key Esc
 `;
 const addedFile = join(import.meta.dirname, '../../data/coder_artist.app');
 
-before(async () => {
+const session = web.pageSession(site);
+before(() => {
   reference = web.headlessRun(kovra, firstScript, clock);
-  server = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (reference) web.removeFolder(reference);
+  session.folders.push(reference);
 });
 
 async function firstVisit(page) {
@@ -96,8 +91,8 @@ async function firstVisit(page) {
 }
 
 test('fill, save, download, reload, add a file and open', async () => {
-  const context = await browser.newContext({acceptDownloads: true});
-  let page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  const context = await session.browser.newContext({acceptDownloads: true});
+  let page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
   await firstVisit(page);
 
   const [name] = web.applicationFiles(reference);
@@ -115,7 +110,7 @@ test('fill, save, download, reload, add a file and open', async () => {
   assert.deepEqual(page.errors, []);
   await page.close();
 
-  page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
   await page.setInputFiles('#add', {name: '12345678.APP', mimeType: 'application/octet-stream',
                                     buffer: readFileSync(addedFile)});
   await dropFile(page, 'DROPPED.APP', readFileSync(addedFile));

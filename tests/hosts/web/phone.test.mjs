@@ -14,22 +14,12 @@ const {kovra, site} = web.requirements();
 const clock = '2026-03-04T05:06:00';
 // Button centres on the 640 x 480 menu screen (four columns from x = 80, rows 80 pixels high).
 const coder = [144, 200], save = [400, 120], navigation = [272, 360];
-const references = [];
-let server, browser;
 
-before(async () => {
-  server = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  references.forEach(web.removeFolder);
-});
+const session = web.pageSession(site);
 
 async function referencePicture(script, shot) {
   const folder = web.headlessRun(kovra, script, clock);
-  references.push(folder);
+  session.folders.push(folder);
   return web.readPng(join(folder, shot));
 }
 
@@ -66,9 +56,9 @@ for (const [name, viewport] of [['portrait', {width: 390, height: 844}],
                                 ['landscape', {width: 844, height: 390}]]) {
   test(`a phone held ${name}: taps, the phone's keyboard, the key row, a long press, Save`,
        async () => {
-    const context = await browser.newContext({viewport, deviceScaleFactor: 2, isMobile: true,
-                                              hasTouch: true});
-    const page = await web.openPage(context, `${server.url}?clock=${clock}`);
+    const context = await session.browser.newContext({viewport, deviceScaleFactor: 2,
+                                                      isMobile: true, hasTouch: true});
+    const page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
     await web.advance(page, 1000);
     assert.equal(await page.locator('#keys').isVisible(), true, 'no key row on a phone');
 
@@ -133,8 +123,8 @@ for (const [name, viewport] of [['portrait', {width: 390, height: 844}],
 }
 
 test('with a mouse, one click on a button the pointer was not on starts it', async () => {
-  const context = await browser.newContext();
-  const page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  const context = await session.browser.newContext();
+  const page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
   const help = await referencePicture(
       `key Space\nmouse ${navigation.join(' ')}\nclick ${navigation.join(' ')}\nwait 1\n` +
       'shot navigation.png\n', 'navigation.png');

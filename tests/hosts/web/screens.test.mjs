@@ -7,27 +7,18 @@ import * as web from './harness.mjs';
 
 const {kovra, site} = web.requirements();
 const clock = '2026-03-04T05:06:00';
-const references = [];
-let server, browser;
 
-before(async () => {
-  server = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  references.forEach(web.removeFolder);
-});
+const session = web.pageSession(site);
 
 function reference(script) {
   const folder = web.headlessRun(kovra, script, clock);
-  references.push(folder);
+  session.folders.push(folder);
   return folder;
 }
 
 test('disclaimer and menu screen match the headless host pixel for pixel', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}`);
   const disclaimer = await web.readPng(join(reference('shot disclaimer.png\n'), 'disclaimer.png'));
   assert.equal(await web.awaitPicture(page, disclaimer), 0, 'pixels differing on the disclaimer');
 
@@ -60,7 +51,8 @@ async function rightClickNew(page, menuMs) {
 }
 
 test('the right button asks for the item help, and the browser keeps its menus and keys', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}`);
   const help = await rightClickNew(page, 4000);
   assert.equal(await web.awaitPicture(page, help), 0, 'pixels differing on the item help');
   assert.equal(await pointer(page), 'none', 'the text screen hides the mouse pointer');
@@ -86,7 +78,8 @@ test('the right button asks for the item help, and the browser keeps its menus a
 // sleep and is answered at once, and the heart monitor still comes after a minute, a rest late
 // at the most.
 test('after a long wait on the menu a click is answered at once, and a minute brings the monitor', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}`);
   const help = await rightClickNew(page, 20000);
   await web.advance(page, 100);
   assert.equal(web.differingPixels(await web.canvasPixels(page), help), 0,
@@ -105,7 +98,7 @@ test('after a long wait on the menu a click is answered at once, and a minute br
 });
 
 test('the picture fills the largest 4:3 area of the window', async () => {
-  const page = await web.openPage(await browser.newContext(), server.url);
+  const page = await web.openPage(await session.browser.newContext(), session.server.url);
   for (const [width, height] of [[1200, 700], [700, 900], [1900, 600]]) {
     await page.setViewportSize({width, height});
     await web.advance(page, 100);
@@ -132,11 +125,11 @@ async function closeAsks(page) {
 }
 
 test('leaving the page asks first once keys were typed, and not after the exit notice', async () => {
-  const context = await browser.newContext();
-  assert.deepEqual(await closeAsks(await web.openPage(context, server.url)),
+  const context = await session.browser.newContext();
+  assert.deepEqual(await closeAsks(await web.openPage(context, session.server.url)),
                    {asked: false, closed: true}, 'a page that took no key asks nothing');
 
-  const page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  const page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
   await web.advance(page, 1000);
   await web.press(page, 'Space');
   await web.advance(page, 4000);
@@ -160,7 +153,7 @@ async function fullscreenElement(page, wanted) {
 }
 
 test('the Fullscreen button and Alt+Enter take the screen in and out of fullscreen', async () => {
-  const page = await web.openPage(await browser.newContext(), server.url);
+  const page = await web.openPage(await session.browser.newContext(), session.server.url);
   await web.advance(page, 500);
   await page.locator('#fullscreen').click();
   assert.equal(await fullscreenElement(page, 'display'), 'display', 'the button');

@@ -8,17 +8,9 @@ import * as web from './harness.mjs';
 
 const {kovra, site} = web.requirements();
 const clock = '2026-03-04T05:06:00';
-let server, browser, reference;
+let reference;
 
-before(async () => {
-  server = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (reference) web.removeFolder(reference);
-});
+const session = web.pageSession(site);
 
 // On the menu: Key MUSIC (key clicks on), then the Coder form.
 const menuKeys = ['ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter',
@@ -29,7 +21,8 @@ const menuKeys = ['ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRi
 const same = ([f1, d1], [f2, d2]) => Math.abs(f1 - f2) < 0.0051 && Math.abs(d1 - d2) < 0.000051;
 
 test('Web Audio plays the tones of the headless sound log', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}`);
   await web.advance(page, 1000);
   await web.press(page, 'Space', ...menuKeys);
   await web.advance(page, 4000);
@@ -53,6 +46,7 @@ key Esc
 wait 1
 key Esc
 `, clock);
+  session.folders.push(reference);
   const logged = readFileSync(join(reference, 'sound.log'), 'utf8').trim().split('\n')
                      .map(line => line.split(' ').slice(1).map(Number));
   const played = (await page.evaluate(() => window.kovraPage.player.sounds))
@@ -65,7 +59,8 @@ key Esc
 });
 
 test('?mute and the Mute button silence the speaker', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}&mute`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}&mute`);
   const sounds = () => page.evaluate(() => window.kovraPage.player.sounds.length);
   await web.advance(page, 1000);
   await web.press(page, 'Space', ...menuKeys);

@@ -9,16 +9,8 @@ import * as web from './harness.mjs';
 
 const {site} = web.requirements();
 const clock = '2026-03-04T05:06:00';
-let server, browser;
 
-before(async () => {
-  server = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = web.pageSession(site);
 
 const file = (name, text) => ({name, mimeType: 'application/octet-stream',
                                buffer: Buffer.from(text)});
@@ -33,7 +25,8 @@ async function awaitMessage(page, pattern) {
 }
 
 test('names differing only in case are one file; a thousand files are listed at once', async () => {
-  const page = await web.openPage(await browser.newContext(), `${server.url}?clock=${clock}`);
+  const page = await web.openPage(await session.browser.newContext(),
+                                  `${session.server.url}?clock=${clock}`);
   await page.setInputFiles('#add', [file('HTML.APP', 'first')]);
   assert.match(await awaitMessage(page, /^Added/), /^Added HTML\.APP\.$/);
   await page.setInputFiles('#add', [file('html.APP', 'second')]);
@@ -54,11 +47,11 @@ test('names differing only in case are one file; a thousand files are listed at 
 });
 
 test('with the storage full the page says so and keeps the file offered', async () => {
-  const context = await browser.newContext({acceptDownloads: true});
-  const page = await web.openPage(context, `${server.url}?clock=${clock}`);
+  const context = await session.browser.newContext({acceptDownloads: true});
+  const page = await web.openPage(context, `${session.server.url}?clock=${clock}`);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Storage.overrideQuotaForOrigin',
-                 {origin: new URL(server.url).origin, quotaSize: 200 * 1024});
+                 {origin: new URL(session.server.url).origin, quotaSize: 200 * 1024});
   const big = Buffer.alloc(1 << 20, 'x');
   await page.setInputFiles('#add', [{name: 'BIG.APP', mimeType: 'application/octet-stream',
                                      buffer: big}]);
