@@ -89,7 +89,11 @@ TEST_P(FloodedDoor, MemoryStaysBoundedAndTheDoorAnswers) {
   EXPECT_TRUE(door->ReadUntil("\xff\xfc\x05")) << "the door no longer answers";
   const long peak = door->PeakKilobytes();
   RecordProperty("peak_kilobytes", std::to_string(peak));
-  EXPECT_LT(peak, kFloodPeakKilobytes);
+  // AddressSanitizer keeps freed memory in quarantine (256 MB by default): the bound is the
+  // real build's.
+  if (!KOVRA_SANITIZED) {
+    EXPECT_LT(peak, kFloodPeakKilobytes);
+  }
   HangUpAndExpectSaved(GetParam().handle);
 }
 
