@@ -16,7 +16,11 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
-    host.waitForInput(machine, options_.restMicros);
+    int64_t restMicros = options_.restMicros;
+    if (const auto deadline = host.inputDeadline()) {
+      restMicros = std::clamp<int64_t>(*deadline - host.realMicros(), 1000, restMicros);
+    }
+    host.waitForInput(machine, restMicros);
   }
   int64_t lead;
   while (!host.mustStop() && !inputArrived_ && (lead = leadNow(machine, host)) >= 1000) {

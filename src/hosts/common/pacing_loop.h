@@ -30,7 +30,8 @@ class PacedHost {
   virtual bool inputWaiting(const Machine& machine) const = 0;
   // The wait must end now: the window closes, a signal came, the line was cut off.
   virtual bool mustStop() const { return false; }
-  // The real time by which the host must look at its input again (a half-read escape sequence).
+  // The real time by which the host must look at its input again (a half-read escape sequence),
+  // or its output (a slow line that will have carried the last picture); rests end there too.
   virtual std::optional<int64_t> inputDeadline() const { return std::nullopt; }
 
  protected:
@@ -46,6 +47,9 @@ struct PacingOptions {
   int64_t restAfterMicros = 0;
   int64_t restMicros = 1'000'000;
 };
+// A host that waits with nothing shown or sounded for a second rests a second at a time: an
+// idle session wakes about once a second.
+inline constexpr int64_t kIdleRestMicros = 1'000'000;
 
 class PacingLoop {
  public:
