@@ -13,7 +13,11 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   const RealTimePace::Activity activity = activityOf(machine, host, wanted);
   const int64_t leadAtPoll = leadNow(machine, host);
   if (activity != RealTimePace::Activity::Quiet) lastShowingMicros_ = realAtLook_;
-  if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
+  const int64_t leadLimit =
+      activity == RealTimePace::Activity::Showing && options_.showingLeadMicros
+          ? options_.showingLeadMicros
+          : RealTimePace::leadLimit(activity);
+  if (leadAtPoll < leadLimit) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
     int64_t restMicros = options_.restMicros;
@@ -50,8 +54,7 @@ void PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
   if (!host.frameWanted(machine)) return;
   const int64_t now = host.realMicros();
   const bool answering = inputUnanswered_ && !host.inputWaiting(machine);
-  const bool answerGoesOn =
-      now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
+  const bool answerGoesOn = now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
   if (!answering && !answerGoesOn) {
     if (host.realMicros() - lastPresentMicros_ < options_.frameMicros) return;
     const int64_t lead = leadNow(machine, host);

@@ -127,7 +127,8 @@ class TerminalHost : public Host, private PacedHost {
   std::optional<TerminalSize> size_;
   PacingLoop pacing_{{.frameMicros = kFrameMicros,
                       .restAfterMicros = kIdleRestMicros,
-                      .restMicros = kIdleRestMicros}};
+                      .restMicros = kIdleRestMicros,
+                      .showingLeadMicros = kFrameMicros}};
   int64_t stallMicros_;
   SessionRecorder* recorder_;
   int64_t timeLimitMicros_;
