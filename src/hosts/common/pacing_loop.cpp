@@ -13,11 +13,7 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   const RealTimePace::Activity activity = activityOf(machine, host, wanted);
   const int64_t leadAtPoll = leadNow(machine, host);
   if (activity != RealTimePace::Activity::Quiet) lastShowingMicros_ = realAtLook_;
-  const int64_t leadLimit =
-      activity == RealTimePace::Activity::Showing && options_.showingLeadMicros
-          ? options_.showingLeadMicros
-          : RealTimePace::leadLimit(activity);
-  if (leadAtPoll < leadLimit) return;
+  if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
     int64_t restMicros = options_.restMicros;

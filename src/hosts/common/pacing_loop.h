@@ -46,10 +46,6 @@ struct PacingOptions {
   // moved up; only the program's own timed changes come up to a rest late.
   int64_t restAfterMicros = 0;
   int64_t restMicros = 1'000'000;
-  // How far emulated time may run ahead while the program shows something (0: the usual
-  // RealTimePace::kMaxLeadMicros). A host with slower frames lets a burst cover one frame, so
-  // that an animation wakes it about once a frame.
-  int64_t showingLeadMicros = 0;
 };
 // A host that waits with nothing shown or sounded for a second rests a second at a time: an
 // idle session wakes about once a second.

@@ -127,8 +127,7 @@ class TerminalHost : public Host, private PacedHost {
   std::optional<TerminalSize> size_;
   PacingLoop pacing_{{.frameMicros = kFrameMicros,
                       .restAfterMicros = kIdleRestMicros,
-                      .restMicros = kIdleRestMicros,
-                      .showingLeadMicros = kFrameMicros}};
+                      .restMicros = kIdleRestMicros}};
   int64_t stallMicros_;
   SessionRecorder* recorder_;
   int64_t timeLimitMicros_;
