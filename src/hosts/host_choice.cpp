@@ -57,6 +57,7 @@ TerminalOptions terminalOptions(const HostRequest& request, SessionRecorder* rec
   options.stallMicros = terminalStallMicros();
   options.charset = request.charset.value_or(Charset::Utf8);
   options.colours = request.colours;
+  options.baud = request.baud.value_or(0);
   options.openSound = [mute = request.mute] { return openSpeakerWithoutWindow(mute); };
   return options;
 }
@@ -70,6 +71,7 @@ TerminalOptions doorOptions(const HostRequest& request, const DoorLine& line,
   options.colours = request.colours.value_or(ColourDepth::Ansi16);
   options.assumedRows = std::max(line.screenRows, TerminalHost::kFewestRows);
   options.timeLimitMicros = line.timeLimitMicros;
+  options.baud = request.baud.value_or(line.baud);
   options.inFd = line.inFd;
   options.outFd = line.outFd;
   options.telnet = line.telnet;

@@ -3,6 +3,7 @@
 // scripted headless run. The only header of the hosts that the shell includes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ struct HostRequest {
   std::optional<std::string> script, soundLog, record, door;
   std::optional<Charset> charset;
   std::optional<ColourDepth> colours;
+  std::optional<int64_t> baud;  // --baud: the line's speed, over what a drop file says
 };
 
 struct ChosenHost {

@@ -69,6 +69,30 @@ void DirtyRect::add(int ax0, int ay0, int ax1, int ay1) {
   y1 = std::max(y1, ay1);
 }
 
+void DirtyCells::add(int row0, int col0, int row1, int col1) {
+  if (row1 < row0 || col1 < col0) return;
+  // The bits of columns col0..col1 in each of the two words of a row.
+  auto span = [col0, col1](int word) -> uint64_t {
+    const int first = std::max(col0 - word * 64, 0), last = std::min(col1 - word * 64, 63);
+    if (last < first) return 0;
+    const uint64_t upToLast = last == 63 ? ~0ull : (1ull << (last + 1)) - 1;
+    return upToLast & ~((1ull << first) - 1);
+  };
+  const uint64_t low = span(0), high = span(1);
+  for (int row = row0; row <= row1; ++row) {
+    bits_[size_t(row)][0] |= low;
+    bits_[size_t(row)][1] |= high;
+    rows_ |= 1u << row;
+  }
+}
+
+void DirtyCells::clear() {
+  for (uint32_t rows = rows_; rows != 0; rows &= rows - 1) {
+    bits_[size_t(__builtin_ctz(rows))] = {};
+  }
+  rows_ = 0;
+}
+
 Screen::Screen() {
   // Room for the largest mode from the start: a mode switch never holds two framebuffers.
   pixels_.reserve(kMaxFramePixels);
@@ -99,7 +123,7 @@ void Screen::setMode(ScreenMode mode) {
   row_ = col_ = 1;
   pendingWrap_ = false;
   resetPalette();
-  dirty_.clear();
+  clearDirty();
   markDirty(0, 0, geo_.width - 1, geo_.height - 1);
   ++modeVersion_;
 }
@@ -138,8 +162,13 @@ void Screen::setPalette(int attribute, uint32_t value) {
 }
 
 void Screen::markDirty(int x0, int y0, int x1, int y1) {
-  dirty_.add(std::max(x0, 0), std::max(y0, 0), std::min(x1, geo_.width - 1),
-             std::min(y1, geo_.height - 1));
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, geo_.width - 1);
+  y1 = std::min(y1, geo_.height - 1);
+  if (x1 < x0 || y1 < y0) return;
+  dirty_.add(x0, y0, x1, y1);
+  dirtyCells_.add(y0 / geo_.cellH, x0 / geo_.cellW, y1 / geo_.cellH, x1 / geo_.cellW);
 }
 
 }  // namespace kovra::platform

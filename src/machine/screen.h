@@ -27,6 +27,25 @@ struct DirtyRect {
   void clear() { *this = DirtyRect{}; }
 };
 
+// The text cells the program drew into since the host last presented: a bit per cell, so that a
+// host looks again at those cells alone, not at the rectangle that bounds them.
+class DirtyCells {
+ public:
+  static constexpr int kMaxRows = 32, kMaxCols = 128;
+  // Rows and columns 0-based, both corners included, already inside the grid.
+  void add(int row0, int col0, int row1, int col1);
+  bool empty() const { return rows_ == 0; }
+  bool rowTouched(int row) const { return (rows_ >> row) & 1u; }
+  bool touched(int row, int col) const {
+    return (bits_[size_t(row)][size_t(col) >> 6] >> (col & 63)) & 1u;
+  }
+  void clear();
+
+ private:
+  std::array<std::array<uint64_t, 2>, kMaxRows> bits_{};
+  uint32_t rows_ = 0;  // a bit per row with a touched cell
+};
+
 struct ModeGeometry {
   int width, height;  // pixels
   int cols, rows;     // text grid
@@ -97,7 +116,12 @@ class Screen {
   // --- for hosts -----------------------------------------------------------------------------
   const uint8_t* pixels() const { return pixels_.data(); }  // one attribute per pixel
   const DirtyRect& dirty() const { return dirty_; }
-  void clearDirty() { dirty_.clear(); }
+  // The cells within dirty() that were drawn into.
+  const DirtyCells& dirtyCells() const { return dirtyCells_; }
+  void clearDirty() {
+    dirty_.clear();
+    dirtyCells_.clear();
+  }
   // Increments on every mode switch (the picture's size may change).
   uint64_t modeVersion() const { return modeVersion_; }
 
@@ -146,6 +170,7 @@ class Screen {
   int viewTop_ = 1, viewBottom_ = 25;
   int fg_ = 7, bg_ = 0;
   DirtyRect dirty_;
+  DirtyCells dirtyCells_;
   uint64_t paletteVersion_ = 0, modeVersion_ = 0;
   std::vector<uint8_t> backdrop_;
   uint64_t backdropVersion_ = 0;

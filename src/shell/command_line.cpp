@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "machine/version.h"
@@ -130,6 +131,18 @@ const std::vector<OptionSpec> kOptions = {
        }
        return "";
      }},
+    {"--baud", nullptr, "N",
+     "the line's speed in bits a second (a door's is in its\ndrop file); 0 or 57600 and up: "
+     "unpaced",
+     [](CommandLine& line, const std::string& value) -> std::string {
+       int64_t baud = -1;
+       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), baud);
+       if (error != std::errc() || end != value.data() + value.size() || baud < 0) {
+         return "bad --baud \"" + value + "\", use a number of bits a second";
+       }
+       line.host.baud = baud;
+       return "";
+     }},
     {"--headless", nullptr, nullptr, "run without a window, on a virtual clock, from a script",
      [](CommandLine& line, const std::string&) {
        return setFlag(&platform::HostRequest::headless, line);
@@ -203,8 +216,8 @@ std::optional<int> checkCombination(const CommandLine& line) {
   if (host.telnet && (host.door || host.headless || host.terminal))
     return usageError("--telnet excludes --door, --headless and --terminal");
   if (host.telnetMinutes && !host.telnet) return usageError("--minutes works only with --telnet");
-  if (host.headless && (host.charset || host.colours))
-    return usageError("--charset and --colors are for the terminal");
+  if (host.headless && (host.charset || host.colours || host.baud))
+    return usageError("--charset, --colors and --baud are for the terminal");
   if (host.headless && !host.script) return usageError("--headless needs --script FILE");
   if (!host.headless && host.script) return usageError("--script works only with --headless");
   if (!host.headless && host.soundLog) return usageError("--sound-log works only with --headless");

@@ -16,7 +16,11 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
-    host.waitForInput(machine, options_.restMicros);
+    int64_t restMicros = options_.restMicros;
+    if (const auto deadline = host.inputDeadline()) {
+      restMicros = std::clamp<int64_t>(*deadline - host.realMicros(), 1000, restMicros);
+    }
+    host.waitForInput(machine, restMicros);
   }
   int64_t lead;
   while (!host.mustStop() && !inputArrived_ && (lead = leadNow(machine, host)) >= 1000) {
@@ -38,9 +42,16 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   pace_.lookedForInput(host.realMicros());
 }
 
+// The answer to input goes out once the program has taken the input (a picture before that, an
+// animation step say, answers nothing), and so do the pictures that follow it closely: the
+// program may draw its answer in steps, and the cap on frames would hold the rest back a frame
+// time.
 void PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
   if (!host.frameWanted(machine)) return;
-  if (!inputUnanswered_) {
+  const int64_t now = host.realMicros();
+  const bool answering = inputUnanswered_ && !host.inputWaiting(machine);
+  const bool answerGoesOn = now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
+  if (!answering && !answerGoesOn) {
     if (host.realMicros() - lastPresentMicros_ < options_.frameMicros) return;
     const int64_t lead = leadNow(machine, host);
     if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return;
@@ -52,7 +63,10 @@ void PacingLoop::present(Machine& machine, PacedHost& host) {
   lastPresentMicros_ = host.realMicros();
   const bool changed = host.showFrame(machine);
   pace_.noteShown();
-  if (changed) inputUnanswered_ = false;
+  if (changed && inputUnanswered_ && !host.inputWaiting(machine)) {
+    inputUnanswered_ = false;
+    answerOpenUntil_ = lastPresentMicros_ + kAnswerMicros;
+  }
 }
 
 RealTimePace::Activity PacingLoop::activityOf(Machine& machine, PacedHost& host,

@@ -30,7 +30,8 @@ class PacedHost {
   virtual bool inputWaiting(const Machine& machine) const = 0;
   // The wait must end now: the window closes, a signal came, the line was cut off.
   virtual bool mustStop() const { return false; }
-  // The real time by which the host must look at its input again (a half-read escape sequence).
+  // The real time by which the host must look at its input again (a half-read escape sequence),
+  // or its output (a slow line that will have carried the last picture); rests end there too.
   virtual std::optional<int64_t> inputDeadline() const { return std::nullopt; }
 
  protected:
@@ -46,6 +47,9 @@ struct PacingOptions {
   int64_t restAfterMicros = 0;
   int64_t restMicros = 1'000'000;
 };
+// A host that waits with nothing shown or sounded for a second rests a second at a time: an
+// idle session wakes about once a second.
+inline constexpr int64_t kIdleRestMicros = 1'000'000;
 
 class PacingLoop {
  public:
@@ -61,7 +65,7 @@ class PacingLoop {
   // until input comes, which the program then takes at once.
   void keepPace(Machine& machine, PacedHost& host);
   // A frame at most once a frame time, when real time has nearly reached the moment it was
-  // drawn; the answer to input at once.
+  // drawn; the answer to input (once the program has taken it) at once.
   void presentIfDue(Machine& machine, PacedHost& host);
   // Shows a frame now.
   void present(Machine& machine, PacedHost& host);
@@ -83,8 +87,14 @@ class PacingLoop {
   int64_t leadNow(Machine& machine, PacedHost& host);
   bool restDue(const Machine& machine, PacedHost& host) const;
 
+  // After the first picture of an answer, the next go out at once for this long, at most one
+  // each step.
+  static constexpr int64_t kAnswerMicros = 30'000;
+  static constexpr int64_t kAnswerStepMicros = 1'000;
+
   PacingOptions options_;
   RealTimePace pace_;
+  int64_t answerOpenUntil_ = 0;
   int64_t lastPresentMicros_ = -1'000'000;
   int64_t lastShowingMicros_ = 0;  // real time of the last poll that had something to show
   int64_t realAtLook_ = 0, realElapsedAtLook_ = 0;

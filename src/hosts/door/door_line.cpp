@@ -43,6 +43,7 @@ bool isStreamSocket(int fd) {
 DoorLine checkDoorLine(const DropFile& drop, const std::string& dropFilePath) {
   DoorLine line;
   line.screenRows = drop.screenRows;
+  line.baud = drop.baud;
   line.timeLimitMicros = std::max<int64_t>(1, drop.secondsLeft) * 1'000'000;
   if (drop.handle < 0) return line;
   const std::string handle = "the line handle " + std::to_string(drop.handle);

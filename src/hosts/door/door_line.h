@@ -16,6 +16,7 @@ struct DoorLine {
   bool telnet = false;      // the line is a telnet connection
   int screenRows = 0;       // the caller's page length, when the drop file gives it
   int64_t timeLimitMicros = 0;
+  int64_t baud = 0;  // the caller's line speed (0: unknown)
 };
 
 // Throws DropFileError, naming `dropFilePath`, for a line handle that cannot be the caller's.

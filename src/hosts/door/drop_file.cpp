@@ -86,6 +86,16 @@ std::string nameOf(std::string_view text) {
   return std::string(trimmed(name));
 }
 
+// A line speed as boards write it: a number of bits a second, perhaps followed by more ("38400
+// BPS"); anything else is no speed at all, not a fault of the file.
+int64_t baudOf(std::string_view text) {
+  text = trimmed(text);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value < 0) return 0;
+  return std::min<int64_t>(value, 1'000'000'000);
+}
+
 [[noreturn]] void fail(const std::string& format, size_t line, const std::string& what) {
   throw DropFileError(format + " line " + std::to_string(line) + ": " + what);
 }
@@ -112,6 +122,7 @@ DropFile parseDoor32(const std::vector<std::string_view>& lines) {
     if (!handle || *handle < 0 || *handle > 65535) fail(format, 2, "no valid line handle");
     drop.handle = int(*handle);
   }
+  drop.baud = baudOf(lines[2]);
   drop.realName = nameOf(lines[5]);
   drop.alias = nameOf(lines[6]);
   const auto minutes = count(lines[8]);
@@ -148,6 +159,7 @@ DropFile parseDoorSys(const std::vector<std::string_view>& lines) {
   DropFile drop;
   drop.format = format;
   drop.line = *comPort(lines[0]) == 0 ? DoorLineKind::Local : DoorLineKind::Serial;
+  drop.baud = baudOf(lines[1]);
   const auto node = number(lines[3]);
   if (!node || *node < 0 || *node > 65535) fail(format, 4, "the node must be a number");
   drop.node = int(*node);

@@ -35,6 +35,8 @@ struct DropFile {
   DoorEmulation emulation = DoorEmulation::Ansi;
   int node = 1;
   int screenRows = 0;  // the caller's page length, when the file gives it (DOOR.SYS)
+  // The caller's line speed in bits a second (0: unknown, or a local session).
+  int64_t baud = 0;
 };
 
 // Larger files are not drop files.

@@ -43,6 +43,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
       session_(options.inFd, options.outFd, options.mouse, options.telnet),
       picture_(options.colours.value_or(colourDepthFor(std::getenv("COLORTERM"))), options.charset),
       input_(options.charset == Charset::Cp437),
+      line_(options.baud),
       mouseReports_(options.mouse),
       assumedRows_(options.assumedRows),
       titles_(takesTitles(std::getenv("TERM"))),
@@ -266,10 +267,22 @@ bool TerminalHost::outputCaughtUp() {
   return false;
 }
 
-// A picture waits while the terminal has not taken the last one.
+// A picture waits while the terminal has not taken the last one, or a slow line has not carried
+// it yet: then the picture that goes is the latest, not each one in between.
 bool TerminalHost::frameWanted(Machine& machine) {
+  pictureWaitsForLine_ = false;
   if (session_.outputWaiting() && !outputCaughtUp()) return false;
-  return picture_.pending(machine.screen());
+  if (!picture_.pending(machine.screen())) return false;
+  pictureWaitsForLine_ = !line_.drained(realMicros());
+  return !pictureWaitsForLine_;
+}
+
+// The input's deadline, or the moment a slow line will have carried the last picture.
+std::optional<int64_t> TerminalHost::inputDeadline() const {
+  std::optional<int64_t> deadline = input_.deadline();
+  if (pictureWaitsForLine_)
+    deadline = std::min(deadline.value_or(line_.drainedAt()), line_.drainedAt());
+  return deadline;
 }
 
 bool TerminalHost::showFrame(Machine& machine) {
@@ -296,6 +309,7 @@ bool TerminalHost::drawPicture(Machine& machine) {
   const std::string bytes = picture_.draw(machine.screen(), rows);
   if (bytes.empty()) return false;
   if (!session_.write(bytes)) lostTerminal();
+  line_.sent(bytes.size(), realMicros());
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "hosts/common/pacing_loop.h"
 #include "hosts/common/pointer_hand.h"
 #include "hosts/common/sound_out.h"
+#include "hosts/door/line_pace.h"
 #include "hosts/terminal/terminal_input.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_session.h"
@@ -40,6 +41,8 @@ struct TerminalOptions {
   int assumedRows = 0;
   // A door's caller may stay this long; then the run is cut off as by a hang-up (0: no limit).
   int64_t timeLimitMicros = 0;
+  // The line's speed in bits a second: pictures go no faster (0: as fast as it takes them).
+  int64_t baud = 0;
   // Opens the speaker (null: silent); called once the input is known to be there and before
   // the terminal is taken over, so that nothing an audio library prints lands in the picture.
   std::function<std::unique_ptr<SoundOut>()> openSound;
@@ -88,7 +91,7 @@ class TerminalHost : public Host, private PacedHost {
   bool inputWaiting(const Machine& machine) const override;
   // Once cut off, the run only ends: nothing waits for real time any more.
   bool mustStop() const override { return hangUp_.has_value(); }
-  std::optional<int64_t> inputDeadline() const override { return input_.deadline(); }
+  std::optional<int64_t> inputDeadline() const override;
 
   void handleSignals();
   void checkTimeLeft();
@@ -112,6 +115,8 @@ class TerminalHost : public Host, private PacedHost {
   TerminalSession session_;
   TerminalPicture picture_;
   TerminalInput input_;
+  LinePace line_;
+  bool pictureWaitsForLine_ = false;  // a picture waits for a slow line to carry the last
   bool mouseReports_ = true;
   int assumedRows_ = 0;
   bool tooSmallShown_ = false;
@@ -120,7 +125,9 @@ class TerminalHost : public Host, private PacedHost {
   bool callerOnStdout_ = true;    // standard output is where the picture is drawn
 
   std::optional<TerminalSize> size_;
-  PacingLoop pacing_{{kFrameMicros}};
+  PacingLoop pacing_{{.frameMicros = kFrameMicros,
+                      .restAfterMicros = kIdleRestMicros,
+                      .restMicros = kIdleRestMicros}};
   int64_t stallMicros_;
   SessionRecorder* recorder_;
   int64_t timeLimitMicros_;

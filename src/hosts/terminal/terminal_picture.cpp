@@ -37,12 +37,59 @@ bool differsFromBackdrop(const Screen& screen, int row, int col) {
   return false;
 }
 
+// A cell's pixel rows, eight bytes at a time, each word mixed in full (the multiply-xorshift
+// steps of a 64-bit finaliser), so that cells that differ anywhere hash apart.
+uint64_t pixelHash(const Screen& screen, int row, int col) {
+  const ModeGeometry& g = screen.geometry();
+  const uint8_t* pixels =
+      screen.pixels() + size_t((row - 1) * g.cellH) * size_t(g.width) + size_t((col - 1) * g.cellW);
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (int y = 0; y < g.cellH; ++y, pixels += g.width) {
+    for (int x = 0; x < g.cellW; x += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, pixels + x, size_t(std::min(8, g.cellW - x)));
+      word *= 0xFF51AFD7ED558CCDull;
+      word ^= word >> 33;
+      hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
+      hash ^= hash >> 29;
+    }
+  }
+  // Text mode shows the code the cell holds, and codes may share a glyph.
+  if (!screen.isGraphics()) {
+    hash ^= uint64_t(screen.matchChar(row, col) + 1) * 0x9E3779B97F4A7C15ull;
+  }
+  return hash;
+}
+
 }  // namespace
 
-bool TerminalPicture::pending(const Screen& screen) const {
-  return invalidated_ || !screen.dirty().empty() || screen.modeVersion() != shownMode_ ||
-         screen.backdropVersion() != shownBackdrop_ || focusOf(screen) != shownFocus_ ||
-         !paletteShown_ || paletteOf(screen) != shownPalette_;
+bool TerminalPicture::pending(Screen& screen) {
+  if (screen.modeVersion() != shownMode_ || screen.backdropVersion() != shownBackdrop_) {
+    return true;
+  }
+  takeChanges(screen);
+  return invalidated_ || looksChanged_ || focusOf(screen) != shownFocus_ || !paletteShown_ ||
+         paletteOf(screen) != shownPalette_;
+}
+
+// Only the cells the program drew into, and of those only the ones whose pixels changed: a
+// picture of the heart monitor touches a few dozen cells of the hundreds its rectangle spans.
+void TerminalPicture::takeChanges(Screen& screen) {
+  const DirtyCells& changed = screen.dirtyCells();
+  if (changed.empty()) return;
+  const ModeGeometry& g = screen.geometry();
+  for (int row = 1; row <= g.rows; ++row) {
+    if (!changed.rowTouched(row - 1)) continue;
+    for (int col = 1; col <= g.cols; ++col) {
+      if (!changed.touched(row - 1, col - 1)) continue;
+      const uint64_t hash = pixelHash(screen, row, col);
+      uint64_t& known = pixelHashes_[size_t(row - 1) * size_t(g.cols) + size_t(col - 1)];
+      if (hash == known) continue;
+      known = hash;
+      lookAgain(screen, row, col);
+    }
+  }
+  screen.clearDirty();
 }
 
 std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
@@ -54,14 +101,27 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
     }
     shownMode_ = screen.modeVersion();
     shownBackdrop_ = screen.backdropVersion();
-    lookAgain(screen, DirtyRect{0, 0, g.width - 1, g.height - 1});
-  } else if (!screen.dirty().empty()) {
-    lookAgain(screen, screen.dirty());
+    pixelHashes_.resize(looks_.size());
+    for (int row = 1; row <= g.rows; ++row) {
+      for (int col = 1; col <= g.cols; ++col) {
+        pixelHashes_[size_t(row - 1) * size_t(g.cols) + size_t(col - 1)] =
+            pixelHash(screen, row, col);
+        lookAgain(screen, row, col);
+      }
+    }
+    looksChanged_ = true;
+    screen.clearDirty();
+  } else {
+    takeChanges(screen);
   }
-  screen.clearDirty();
 
   const std::array<Rgb6, 16> palette = paletteOf(screen);
-  if (!paletteShown_ || palette != shownPalette_) {
+  const bool paletteChanged = !paletteShown_ || palette != shownPalette_;
+  if (!invalidated_ && !looksChanged_ && !paletteChanged && focusOf(screen) == shownFocus_) {
+    return {};
+  }
+  looksChanged_ = false;
+  if (paletteChanged) {
     for (size_t a = 0; a < 16; ++a) colours_[a] = output_.colourOf(palette[a]);
     shownPalette_ = palette;
     paletteShown_ = true;
@@ -105,19 +165,14 @@ RowContent TerminalPicture::contentOf(int row, int cols) const {
   return content;
 }
 
-void TerminalPicture::lookAgain(const Screen& screen, const DirtyRect& changed) {
-  const ModeGeometry& g = screen.geometry();
-  const int firstRow = std::max(1, changed.y0 / g.cellH + 1);
-  const int lastRow = std::min(g.rows, changed.y1 / g.cellH + 1);
-  const int firstCol = std::max(1, changed.x0 / g.cellW + 1);
-  const int lastCol = std::min(g.cols, changed.x1 / g.cellW + 1);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int col = firstCol; col <= lastCol; ++col) {
-      const size_t cell = size_t(row - 1) * size_t(g.cols) + size_t(col - 1);
-      looks_[cell] = lookOfCell(screen, row, col, blocks_);
-      drawn_[cell] = differsFromBackdrop(screen, row, col);
-    }
-  }
+void TerminalPicture::lookAgain(const Screen& screen, int row, int col) {
+  const size_t cell = size_t(row - 1) * size_t(screen.geometry().cols) + size_t(col - 1);
+  const CellLook look = lookOfCell(screen, row, col, blocks_);
+  const bool drawn = differsFromBackdrop(screen, row, col);
+  if (look == looks_[cell] && drawn == drawn_[cell]) return;
+  looks_[cell] = look;
+  drawn_[cell] = drawn;
+  looksChanged_ = true;
 }
 
 }  // namespace kovra::platform

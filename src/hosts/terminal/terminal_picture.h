@@ -22,8 +22,10 @@ class TerminalPicture {
       : output_(depth, charset),
         blocks_(charset == Charset::Cp437 ? BlockSet::Halves : BlockSet::Quadrants) {}
 
-  // Something is waiting to be shown.
-  bool pending(const Screen& screen) const;
+  // Something is waiting to be shown: a cell looks different, or the palette, the mode, the
+  // backdrop, the focus or the terminal changed. Looks first at what the program drew since
+  // the last call.
+  bool pending(Screen& screen);
   // The bytes that show the screen as it stands on a terminal of `terminalRows` rows (none when
   // nothing changed); clears the screen's changed area.
   std::string draw(Screen& screen, int terminalRows = kAllRows);
@@ -41,7 +43,9 @@ class TerminalPicture {
   }
 
  private:
-  void lookAgain(const Screen& screen, const DirtyRect& changed);
+  // Looks again at the cells drawn into since the last call, and clears the screen's record.
+  void takeChanges(Screen& screen);
+  void lookAgain(const Screen& screen, int row, int col);
   RowContent contentOf(int row, int cols) const;
 
   TerminalOutput output_;
@@ -56,6 +60,10 @@ class TerminalPicture {
   std::array<uint32_t, 16> colours_{};  // the palette in the terminal's terms
   std::vector<CellLook> looks_;
   std::vector<bool> drawn_;  // a cell's pixels differ from the backdrop's
+  // A hash of each cell's pixels when its look was last taken: the program draws much that is
+  // already there (the heart monitor's clock, every pass), and such a cell needs no new look.
+  std::vector<uint64_t> pixelHashes_;
+  bool looksChanged_ = false;  // since the last picture
   std::vector<TermCell> cells_;
 };
 

@@ -61,8 +61,9 @@ class WebHost : public Host, private PacedHost {
   // Each time the browser wakes the page costs it far more than the program's polls do, so after
   // a second with nothing shown or sounded (waiting for a key on the menu, say) the page sleeps
   // a second at a time.
-  PacingLoop pacing_{
-      {.frameMicros = 1'000'000 / 60, .restAfterMicros = 1'000'000, .restMicros = 1'000'000}};
+  PacingLoop pacing_{{.frameMicros = 1'000'000 / 60,
+                      .restAfterMicros = kIdleRestMicros,
+                      .restMicros = kIdleRestMicros}};
 
   std::deque<KeyPress> keys_;  // arrived since the last sync, in order
   bool leftShift_ = false, rightShift_ = false, ctrl_ = false, alt_ = false;

@@ -76,7 +76,7 @@ class SdlHost : public Host, private PacedHost {
   SessionRecorder* recorder_ = nullptr;
   WindowPicture picture_;
 
-  PacingLoop pacing_;
+  PacingLoop pacing_{{.restAfterMicros = kIdleRestMicros, .restMicros = kIdleRestMicros}};
 
   bool closeRequested_ = false, closeThrown_ = false;
   EndSignals endSignals_;  // a hang-up or termination saves unsaved input, closing does not

@@ -71,6 +71,24 @@ void WindowPicture::measureColours(int y, int width) {
   }
 }
 
+// Only the cells the program drew into are compared, row of cells by row of cells: the heart
+// monitor's trace and its clock, far apart, would otherwise span most of the screen.
+void WindowPicture::findPixelChanges(const Screen& screen) {
+  const ModeGeometry& g = screen.geometry();
+  const DirtyCells& cells = screen.dirtyCells();
+  for (int row = 0; row < g.rows; ++row) {
+    if (!cells.rowTouched(row)) continue;
+    int first = g.cols, last = -1;
+    for (int col = 0; col < g.cols; ++col) {
+      if (!cells.touched(row, col)) continue;
+      first = std::min(first, col);
+      last = col;
+    }
+    findPixelChanges(screen, DirtyRect{first * g.cellW, row * g.cellH, (last + 1) * g.cellW - 1,
+                                       (row + 1) * g.cellH - 1});
+  }
+}
+
 // The program often draws what is already there (a clock reprinted with the same time, a
 // figure drawn over itself): of the area it drew, only the pixels that differ count.
 void WindowPicture::findPixelChanges(const Screen& screen, DirtyRect rect) {
@@ -169,7 +187,7 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   if (everything) {
     takeEverything(screen);
   } else {
-    findPixelChanges(screen, screen.dirty());
+    findPixelChanges(screen);
     if (shownPaletteVersion_ != screen.paletteVersion()) findPaletteChanges(screen);
   }
   for (int a = 0; a < 16; ++a) {

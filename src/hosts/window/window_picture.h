@@ -61,6 +61,7 @@ class WindowPicture {
 
   void layout(const Screen& screen, SDL_Surface* surface);
   void takeEverything(const Screen& screen);
+  void findPixelChanges(const Screen& screen);
   void findPixelChanges(const Screen& screen, DirtyRect rect);
   void findPaletteChanges(const Screen& screen);
   void remember(const Screen& screen, int y, int x0, int x1);

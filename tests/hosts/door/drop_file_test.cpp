@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -22,19 +23,20 @@ struct GoodFile {
   DoorEmulation emulation;
   int node;
   int screenRows;
+  int64_t baud;
 };
 
 TEST(DropFile, BoardsFilesGiveTheLineTheCallerAndTheTimeLeft) {
   const std::vector<GoodFile> table = {
       {"door32_telnet.sys", "DOOR32.SYS", DoorLineKind::Telnet, 7, "Ann Lee", "Zed", 45 * 60,
-       DoorEmulation::Ansi, 3, 0},
+       DoorEmulation::Ansi, 3, 0, 38400},
       {"door32_local.sys", "DOOR32.SYS", DoorLineKind::Local, -1, "Sysop Real", "The Sysop",
-       600 * 60, DoorEmulation::Ansi, 1, 0},
+       600 * 60, DoorEmulation::Ansi, 1, 0, 0},
       {"door_52.sys", "DOOR.SYS", DoorLineKind::Serial, -1, "Ann Lee", "Zed", 1800,
-       DoorEmulation::Ansi, 4, 24},
+       DoorEmulation::Ansi, 4, 24, 38400},
       // The older 31-line form has no alias; a bad seconds line falls back to the minutes.
       {"door_31_local.sys", "DOOR.SYS", DoorLineKind::Local, -1, "Ann Lee", "", 15 * 60,
-       DoorEmulation::Ascii, 4, 24},
+       DoorEmulation::Ascii, 4, 24, 38400},
   };
   for (const GoodFile& want : table) {
     SCOPED_TRACE(want.name);
@@ -49,6 +51,7 @@ TEST(DropFile, BoardsFilesGiveTheLineTheCallerAndTheTimeLeft) {
     EXPECT_EQ(drop.emulation, want.emulation);
     EXPECT_EQ(drop.node, want.node);
     EXPECT_EQ(drop.screenRows, want.screenRows);
+    EXPECT_EQ(drop.baud, want.baud);
   }
 }
 
@@ -102,6 +105,21 @@ TEST(DropFile, NamesInUtf8AreTakenOverIntoCodePage437) {
         parseDropFile("2\n5\n0\nBBS\n1\n" + written + "\n" + written + "\n20\n30\n1\n");
     EXPECT_EQ(drop.realName, read);
     EXPECT_EQ(drop.alias, read);
+  }
+}
+
+// The line speed paces what a slow caller is sent; one a board wrote oddly is no speed, never a
+// reason to refuse the caller.
+TEST(DropFile, TheLineSpeedIsReadAsBoardsWriteIt) {
+  const std::vector<std::pair<std::string, int64_t>> table = {
+      {"2400", 2400}, {" 19200 ", 19200}, {"38400 BPS", 38400}, {"0", 0}, {"fast", 0}, {"", 0}};
+  for (const auto& [text, baud] : table) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parseDropFile("1\n5\n" + text + "\nBBS\n1\nAnn\nZed\n20\n30\n1\n").baud, baud);
+    EXPECT_EQ(parseDropFile("COM1:\n" + text +
+                            "\n8\n1\n0\nY\nY\nY\nY\nAnn\nx\nx\nx\nx\n1\n1\nx\n60\n1\nGR\n")
+                  .baud,
+              baud);
   }
 }
 

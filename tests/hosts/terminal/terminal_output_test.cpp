@@ -229,6 +229,59 @@ TEST_F(Picture, ShowsTheTextOfTheScreenAndThenOnlyWhatChanged) {
   EXPECT_EQ(vt.row(5).substr(0, 12), U"  Handle:Z  ");
 }
 
+// The heart monitor reprints its clock on every pass: drawing what is already there asks for
+// no picture and sends nothing.
+TEST_F(Picture, DrawingWhatIsAlreadyThereAsksForNoPicture) {
+  screen.setColor(15);
+  screen.locate(25, 70);
+  screen.print("12:00:00", false);
+  screen.pset(100, 200, 9);
+  draw();
+  screen.locate(25, 70);
+  screen.print("12:00:00", false);
+  screen.pset(100, 200, 9);
+  EXPECT_FALSE(picture.pending(screen));
+  EXPECT_EQ(draw(), "");
+  screen.pset(101, 200, 9);  // a second pixel in the same quadrant: the cell looks the same
+  EXPECT_FALSE(picture.pending(screen));
+  screen.locate(25, 77);
+  screen.print("1", false);
+  EXPECT_TRUE(picture.pending(screen));
+  EXPECT_EQ(draw(), "\x1b[25;77H1");
+}
+
+// Pictures made of the changed cells alone add up to what one picture of the final screen
+// shows on a fresh terminal.
+TEST_F(Picture, PicturesOfTheChangesAddUpToAFreshPictureOfTheScreen) {
+  for (int i = 0; i < 60; ++i) {
+    screen.circle(37 * i % 640, 91 * i % 480, i % 9 + 1, i % 15 + 1);
+    screen.line(13 * i % 640, 7 * i % 480, 29 * i % 640, 43 * i % 480, i % 7 + 8);
+    screen.locate(i % 30 + 1, i % 70 + 1);
+    screen.setColor(i % 15 + 1);
+    screen.print("kovra", false);
+    if (i % 4 == 0) draw();
+  }
+  draw();
+  Screen copy = screen;
+  TerminalPicture fresh(ColourDepth::TrueColour);
+  VtScreen freshVt(80, 30);
+  freshVt.play(fresh.draw(copy));
+  for (int row = 1; row <= 30; ++row) {
+    ASSERT_EQ(vt.row(row), freshVt.row(row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      // A blank's foreground and a full block's background are never seen.
+      const char32_t glyph = freshVt.at(row, col).glyph;
+      const std::string where = std::to_string(row) + ", " + std::to_string(col);
+      if (glyph != U' ') {
+        ASSERT_EQ(vt.at(row, col).fg, freshVt.at(row, col).fg) << where;
+      }
+      if (glyph != U'\u2588') {
+        ASSERT_EQ(vt.at(row, col).bg, freshVt.at(row, col).bg) << where;
+      }
+    }
+  }
+}
+
 TEST_F(Picture, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
   screen.setColor(9);
   screen.locate(2, 1);
