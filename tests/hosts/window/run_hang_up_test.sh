@@ -39,7 +39,9 @@ for case in TERM:0:"told to terminate" HUP:1:"the terminal hung up"; do
   want_status=${rest%%:*}
   reason=${rest#*:}
   forms="$WORK/forms-$signal"
-  (cd "$WORK" && exec timeout 120 "$KOVRA" --mute --clock "$CLOCK" --dir "$forms" \
+  # --foreground: timeout hands the signal to the program once; without it, it sends it again to
+  # its whole process group, and a second SIGTERM ends the program at once by design.
+  (cd "$WORK" && exec timeout --foreground 120 "$KOVRA" --mute --clock "$CLOCK" --dir "$forms" \
     >"$WORK/out-$signal" 2>"$WORK/err-$signal") &
   KOVRA_PID=$!
   find_window "$WORK/err-$signal"
