@@ -116,4 +116,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the libraries the binary links (libsdl2, libpng, the C++ run-time) and
 # names the Debian packages and versions that provide them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libxlsxwriter is loaded at run time (read --xlsx), which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxlsxwriter4")
 include(CPack)

@@ -1,7 +1,5 @@
 #include "reader/xlsx_output.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "machine/text_codec.h"
 #include "machine/visible_text.h"
 #include "reader/fresh_file.h"
+#include "reader/xlsx_library.h"
 
 namespace kovra {
 
@@ -39,25 +38,26 @@ struct Sheet {
 
 class Workbook : public XlsxWorkbook {
  public:
-  Workbook(const std::filesystem::path& path)
-      : file_(path.has_parent_path() ? path.parent_path().string() : ".",
+  Workbook(const XlsxLibrary& lxw, const std::filesystem::path& path)
+      : lxw_(lxw),
+        file_(path.has_parent_path() ? path.parent_path().string() : ".",
               path.filename().string()) {
     if (!file_.ok()) return;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string handle = file_.handlePath();
-    book_ = workbook_new_opt(handle.c_str(), &options);
+    book_ = lxw_.workbookNewOpt(handle.c_str(), &options);
     if (!book_) return;
-    header_ = workbook_add_format(book_);
-    format_set_bold(header_);
-    format_set_num_format(header_, "@");
-    cell_ = workbook_add_format(book_);
-    format_set_num_format(cell_, "@");  // text, so that nothing typed is taken for a number
-    format_set_text_wrap(cell_);        // the rows of an answer on lines of their own
+    header_ = lxw_.workbookAddFormat(book_);
+    lxw_.formatSetBold(header_);
+    lxw_.formatSetNumFormat(header_, "@");
+    cell_ = lxw_.workbookAddFormat(book_);
+    lxw_.formatSetNumFormat(cell_, "@");  // text, so that nothing typed is taken for a number
+    lxw_.formatSetTextWrap(cell_);        // the rows of an answer on lines of their own
   }
 
   ~Workbook() override {
-    if (book_) lxw_workbook_free(book_);
+    if (book_) lxw_.workbookFree(book_);
   }
 
   std::string startError() const {
@@ -92,16 +92,16 @@ class Workbook : public XlsxWorkbook {
       for (size_t column = 0; column < sheet.widths.size(); ++column) {
         const double width =
             std::clamp(double(sheet.widths[column]) + 2, kNarrowestColumn, kWidestColumn);
-        worksheet_set_column(sheet.sheet, lxw_col_t(column), lxw_col_t(column), width, cell_);
+        lxw_.worksheetSetColumn(sheet.sheet, lxw_col_t(column), lxw_col_t(column), width, cell_);
       }
     }
     // Even a run that found no application gives a workbook that opens.
     if (std::all_of(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return !s.sheet; })) {
-      workbook_add_worksheet(book_, nullptr);
+      lxw_.workbookAddWorksheet(book_, nullptr);
     }
-    const lxw_error closed = workbook_close(book_);
+    const lxw_error closed = lxw_.workbookClose(book_);
     book_ = nullptr;
-    if (closed != LXW_NO_ERROR) note(lxw_strerror(closed));
+    if (closed != LXW_NO_ERROR) note(lxw_.strError(closed));
     if (error_.empty() && !file_.publish()) note(file_.error());
     error = error_;
     return error_.empty();
@@ -113,7 +113,7 @@ class Workbook : public XlsxWorkbook {
     Sheet& sheet = sheets_[size_t(kind)];
     if (sheet.sheet) return &sheet;
     const FormEntries& form = EntriesOf(kind);
-    sheet.sheet = workbook_add_worksheet(book_, form.name.c_str());
+    sheet.sheet = lxw_.workbookAddWorksheet(book_, form.name.c_str());
     if (!sheet.sheet) {
       note("cannot add the sheet " + form.name);
       return nullptr;
@@ -123,7 +123,7 @@ class Workbook : public XlsxWorkbook {
       write(sheet, column++, platform::cp437ToUtf8(entry.caption), header_, 0);
     }
     for (const char* caption : kTrailingColumns) write(sheet, column++, caption, header_, 0);
-    worksheet_freeze_panes(sheet.sheet, 1, 0);
+    lxw_.worksheetFreezePanes(sheet.sheet, 1, 0);
     return &sheet;
   }
 
@@ -132,15 +132,16 @@ class Workbook : public XlsxWorkbook {
     if (sheet.widths.size() <= column) sheet.widths.resize(column + 1);
     sheet.widths[column] = std::max(sheet.widths[column], widthOf(text));
     if (text.empty()) return;
-    const lxw_error written = worksheet_write_string(sheet.sheet, row.value_or(sheet.nextRow),
-                                                     column, text.c_str(), format);
-    if (written != LXW_NO_ERROR) note(lxw_strerror(written));
+    const lxw_error written = lxw_.worksheetWriteString(sheet.sheet, row.value_or(sheet.nextRow),
+                                                        column, text.c_str(), format);
+    if (written != LXW_NO_ERROR) note(lxw_.strError(written));
   }
 
   void note(const std::string& error) {
     if (error_.empty()) error_ = error;
   }
 
+  const XlsxLibrary& lxw_;
   FreshFile file_;
   lxw_workbook* book_ = nullptr;
   lxw_format* header_ = nullptr;
@@ -152,7 +153,9 @@ class Workbook : public XlsxWorkbook {
 }  // namespace
 
 std::unique_ptr<XlsxWorkbook> XlsxWorkbook::create(const std::string& path, std::string& error) {
-  auto workbook = std::make_unique<Workbook>(path);
+  const XlsxLibrary* lxw = LoadXlsxLibrary(error);
+  if (!lxw) return nullptr;
+  auto workbook = std::make_unique<Workbook>(*lxw, path);
   error = workbook->startError();
   if (!error.empty()) return nullptr;
   return workbook;
