@@ -15,8 +15,10 @@ bool resolve(void* library, const char* name, Function& function, std::string& e
   return function != nullptr;
 }
 
-std::optional<XlsxLibrary> load(std::string& error) {
-  // Kept loaded for the run: the routines are called until the process ends.
+}  // namespace
+
+// Kept loaded for the run: the routines may be called until the process ends.
+std::optional<XlsxLibrary> LoadXlsxLibrary(std::string& error) {
   void* library = dlopen(KOVRA_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
@@ -39,15 +41,6 @@ std::optional<XlsxLibrary> load(std::string& error) {
       resolve(library, "lxw_strerror", api.strError, error);
   if (!complete) return std::nullopt;
   return api;
-}
-
-}  // namespace
-
-const XlsxLibrary* LoadXlsxLibrary(std::string& error) {
-  static std::string loadError;
-  static const std::optional<XlsxLibrary> library = load(loadError);
-  error = loadError;
-  return library ? &*library : nullptr;
 }
 
 }  // namespace kovra

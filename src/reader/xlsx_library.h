@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <optional>
 #include <string>
 
 namespace kovra {
@@ -24,8 +25,8 @@ struct XlsxLibrary {
   decltype(&::lxw_strerror) strError;
 };
 
-// The library, loaded at the first call and kept for the run; null (with `error` telling why)
-// when it cannot be loaded.
-const XlsxLibrary* LoadXlsxLibrary(std::string& error);
+// The library's routines, the library kept loaded for the run; nothing (with `error` telling
+// why) when it cannot be loaded.
+std::optional<XlsxLibrary> LoadXlsxLibrary(std::string& error);
 
 }  // namespace kovra

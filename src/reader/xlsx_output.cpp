@@ -141,7 +141,7 @@ class Workbook : public XlsxWorkbook {
     if (error_.empty()) error_ = error;
   }
 
-  const XlsxLibrary& lxw_;
+  const XlsxLibrary lxw_;
   FreshFile file_;
   lxw_workbook* book_ = nullptr;
   lxw_format* header_ = nullptr;
@@ -153,7 +153,7 @@ class Workbook : public XlsxWorkbook {
 }  // namespace
 
 std::unique_ptr<XlsxWorkbook> XlsxWorkbook::create(const std::string& path, std::string& error) {
-  const XlsxLibrary* lxw = LoadXlsxLibrary(error);
+  const std::optional<XlsxLibrary> lxw = LoadXlsxLibrary(error);
   if (!lxw) return nullptr;
   auto workbook = std::make_unique<Workbook>(*lxw, path);
   error = workbook->startError();
