@@ -75,29 +75,28 @@ void drawButtons(platform::Screen& screen) {
 
 // The word EXIT in attribute 11: E and T from boxes, X and I outlined and filled.
 void drawExitLetters(platform::Screen& screen) {
-  constexpr int kLetters = kExitLetters;
-  screen.fillBox(280, 390, 300, 395, kLetters);
-  screen.fillBox(280, 390, 284, 420, kLetters);
-  screen.fillBox(280, 400, 300, 405, kLetters);
-  screen.fillBox(280, 415, 300, 420, kLetters);
+  screen.fillBox(280, 390, 300, 395, kExitLetters);
+  screen.fillBox(280, 390, 284, 420, kExitLetters);
+  screen.fillBox(280, 400, 300, 405, kExitLetters);
+  screen.fillBox(280, 415, 300, 420, kExitLetters);
 
-  screen.line(300, 415, 320, 390, kLetters);
-  screen.line(320, 390, 325, 390, kLetters);
-  screen.line(325, 390, 300, 420, kLetters);
-  screen.floodFill(320, 392, kLetters, kLetters);
-  screen.line(305, 390, 310, 390, kLetters);
-  screen.line(310, 390, 330, 415, kLetters);
-  screen.line(330, 420, 305, 390, kLetters);
-  screen.floodFill(308, 392, kLetters, kLetters);
+  screen.line(300, 415, 320, 390, kExitLetters);
+  screen.line(320, 390, 325, 390, kExitLetters);
+  screen.line(325, 390, 300, 420, kExitLetters);
+  screen.floodFill(320, 392, kExitLetters, kExitLetters);
+  screen.line(305, 390, 310, 390, kExitLetters);
+  screen.line(310, 390, 330, 415, kExitLetters);
+  screen.line(330, 420, 305, 390, kExitLetters);
+  screen.floodFill(308, 392, kExitLetters, kExitLetters);
 
-  screen.line(330, 420, 335, 420, kLetters);
-  screen.line(335, 420, 335, 390, kLetters);
-  screen.line(335, 390, 330, 390, kLetters);
-  screen.line(330, 390, 330, 415, kLetters);
-  screen.floodFill(332, 392, kLetters, kLetters);
+  screen.line(330, 420, 335, 420, kExitLetters);
+  screen.line(335, 420, 335, 390, kExitLetters);
+  screen.line(335, 390, 330, 390, kExitLetters);
+  screen.line(330, 390, 330, 415, kExitLetters);
+  screen.floodFill(332, 392, kExitLetters, kExitLetters);
 
-  screen.fillBox(330, 390, 360, 395, kLetters);
-  screen.fillBox(345, 390, 350, 420, kLetters);
+  screen.fillBox(330, 390, 360, 395, kExitLetters);
+  screen.fillBox(345, 390, 350, 420, kExitLetters);
 }
 
 void drawLight(platform::Screen& screen, const Rect& light, bool on) {

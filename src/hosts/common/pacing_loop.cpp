@@ -52,7 +52,7 @@ void PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
   const bool answering = inputUnanswered_ && !host.inputWaiting(machine);
   const bool answerGoesOn = now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
   if (!answering && !answerGoesOn) {
-    if (host.realMicros() - lastPresentMicros_ < options_.frameMicros) return;
+    if (now - lastPresentMicros_ < options_.frameMicros) return;
     const int64_t lead = leadNow(machine, host);
     if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return;
   }
