@@ -173,7 +173,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = sdl_.createWindow(titleWithNotice("").c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, width, height, flags);
+                              SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_ || !sdl_.getWindowSurface(window_)) {
     const std::string reason = sdl_.getError();
     if (window_) sdl_.destroyWindow(window_);

@@ -7,7 +7,8 @@
 
 namespace kovra::platform {
 
-static_assert(std::is_same_v<decltype(SdlLibrary::getWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
+static_assert(
+    std::is_same_v<decltype(SdlLibrary::getWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace {
 

@@ -112,7 +112,9 @@ class SpeakerWithoutWindow : public SoundOut {
   SpeakerWithoutWindow& operator=(const SpeakerWithoutWindow&) = delete;
 
   bool open() { return speaker_.open(); }
-  void play(const ToneEvent& event, double nowSeconds) override { speaker_.play(event, nowSeconds); }
+  void play(const ToneEvent& event, double nowSeconds) override {
+    speaker_.play(event, nowSeconds);
+  }
 
  private:
   SdlLibrary sdl_;

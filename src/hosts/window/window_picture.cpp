@@ -194,7 +194,7 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   for (int a = 0; a < 16; ++a) {
     shownPalette_[a] = screen.paletteEntry(a);
     colours_[a] = sdl_.mapRGB(surface->format, dacTo8Bit(shownPalette_[a].r),
-                             dacTo8Bit(shownPalette_[a].g), dacTo8Bit(shownPalette_[a].b));
+                              dacTo8Bit(shownPalette_[a].g), dacTo8Bit(shownPalette_[a].b));
   }
   shownPaletteVersion_ = screen.paletteVersion();
   shownMode_ = screen.modeVersion();
