@@ -37,22 +37,33 @@ bool differsFromBackdrop(const Screen& screen, int row, int col) {
   return false;
 }
 
+uint64_t mixedIn(uint64_t hash, uint64_t word) {
+  word *= 0xFF51AFD7ED558CCDull;
+  word ^= word >> 33;
+  hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 29);
+}
+
+uint64_t wordAt(const uint8_t* bytes, int count = 8) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, size_t(count));
+  return word;
+}
+
 // A cell's pixel rows, eight bytes at a time, each word mixed in full (the multiply-xorshift
-// steps of a 64-bit finaliser), so that cells that differ anywhere hash apart.
+// steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A row whose width
+// is not a multiple of eight ends with the word of its last eight bytes: whole-word reads keep
+// the first frame's pass over every cell cheap.
 uint64_t pixelHash(const Screen& screen, int row, int col) {
   const ModeGeometry& g = screen.geometry();
   const uint8_t* pixels =
       screen.pixels() + size_t((row - 1) * g.cellH) * size_t(g.width) + size_t((col - 1) * g.cellW);
+  const int whole = g.cellW / 8 * 8;
   uint64_t hash = 0xCBF29CE484222325ull;
   for (int y = 0; y < g.cellH; ++y, pixels += g.width) {
-    for (int x = 0; x < g.cellW; x += 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, pixels + x, size_t(std::min(8, g.cellW - x)));
-      word *= 0xFF51AFD7ED558CCDull;
-      word ^= word >> 33;
-      hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
-      hash ^= hash >> 29;
-    }
+    for (int x = 0; x < whole; x += 8) hash = mixedIn(hash, wordAt(pixels + x));
+    if (whole == g.cellW) continue;
+    hash = mixedIn(hash, whole > 0 ? wordAt(pixels + g.cellW - 8) : wordAt(pixels, g.cellW));
   }
   // Text mode shows the code the cell holds, and codes may share a glyph.
   if (!screen.isGraphics()) {

@@ -5,16 +5,19 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "hosts/window/sdl_library.h"
+
 namespace kovra::platform {
 
-int displayConnectionFd(SDL_Window* window) {
+int displayConnectionFd(const SdlLibrary& sdl, SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+  if (sdl.getWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     return ConnectionNumber(info.info.x11.display);
   }
 #else
+  (void)sdl;
   (void)window;
 #endif
   return -1;

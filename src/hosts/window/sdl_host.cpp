@@ -124,10 +124,10 @@ std::optional<KeyPress> translateKey(SDL_Keycode sym, uint8_t held) {
 
 // Tries only the display systems the environment names, so that a machine without any does not
 // end up with an invisible window or with messages of display libraries that found nothing.
-void chooseVideoDriver() {
+void chooseVideoDriver(const SdlLibrary& sdl) {
   if (std::getenv("SDL_VIDEODRIVER")) return;  // the user's choice
   const bool x11 = std::getenv("DISPLAY"), wayland = std::getenv("WAYLAND_DISPLAY");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland"
+  sdl.setHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland"
                                     : x11          ? "x11"
                                     : wayland      ? "wayland"
                                                    : "kmsdrm");
@@ -141,57 +141,65 @@ int64_t microsFromCounter(uint64_t counter, uint64_t frequency) {
   return int64_t(counter / frequency * 1'000'000 + counter % frequency * 1'000'000 / frequency);
 }
 
+SdlLibrary loadedOrNoDisplay() {
+  std::string error;
+  std::optional<SdlLibrary> sdl = loadSdlLibrary(error);
+  if (!sdl) throw NoDisplay(error);
+  return *sdl;
+}
+
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options) : recorder_(options.recorder) {
-  chooseVideoDriver();
+SdlHost::SdlHost(const WindowOptions& options)
+    : sdl_(loadedOrNoDisplay()), recorder_(options.recorder) {
+  chooseVideoDriver(sdl_);
   // SDL would turn SIGINT and SIGTERM into a closed window; they are the host's own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
-  if (!std::getenv("SDL_VIDEODRIVER") && isOffscreenDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_Quit();
+  sdl_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl_.init(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_.getError());
+  if (!std::getenv("SDL_VIDEODRIVER") && isOffscreenDriver(sdl_.getCurrentVideoDriver())) {
+    sdl_.quit();
     throw NoDisplay("no display found");
   }
   // The picture is drawn into the window's own surface; no GPU renderer is loaded for it, which
   // keeps the process small and a one-cell change cheap to show.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl_.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   int width = kDefaultWidth, height = kDefaultHeight;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
+  if (sdl_.getDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
     height = std::max(240, std::min(usable.h * 9 / 10, usable.w * 3 / 4));
     width = height * 4 / 3;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(titleWithNotice("").c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!window_ || !SDL_GetWindowSurface(window_)) {
-    const std::string reason = SDL_GetError();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+  window_ = sdl_.createWindow(titleWithNotice("").c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_ || !sdl_.getWindowSurface(window_)) {
+    const std::string reason = sdl_.getError();
+    if (window_) sdl_.destroyWindow(window_);
+    sdl_.quit();
     throw NoDisplay(reason);
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  sdl_.setWindowMinimumSize(window_, 320, 240);
 
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+  if (sdl_.getCurrentDisplayMode(std::max(0, sdl_.getWindowDisplayIndex(window_)), &mode) == 0 &&
       mode.refresh_rate > 0) {
     pacing_.setFrameMicros(1'000'000 / mode.refresh_rate);
   }
-  SDL_StartTextInput();
-  displayFd_ = displayConnectionFd(window_);
+  sdl_.startTextInput();
+  displayFd_ = displayConnectionFd(sdl_, window_);
   if (!options.mute && !audio_.open()) logNotice(stderr, kNoSoundDevice);
 }
 
 SdlHost::~SdlHost() {
   audio_.close();
-  SDL_DestroyWindow(window_);
-  SDL_Quit();
+  sdl_.destroyWindow(window_);
+  sdl_.quit();
 }
 
 int64_t SdlHost::realMicros() const {
-  return microsFromCounter(SDL_GetPerformanceCounter(), SDL_GetPerformanceFrequency());
+  return microsFromCounter(sdl_.getPerformanceCounter(), sdl_.getPerformanceFrequency());
 }
 
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
@@ -218,12 +226,12 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
 // One look at the display connection, then what it brought: polling event by event would look
 // again for every event.
 void SdlHost::pumpEvents(Machine& machine) {
-  SDL_PumpEvents();
+  sdl_.pumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+  while (sdl_.peepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handleEvent(event, machine);
   }
-  machine.keyboard().setHeld(heldBitsOf(uint16_t(SDL_GetModState())));
+  machine.keyboard().setHeld(heldBitsOf(uint16_t(sdl_.getModState())));
 }
 
 void SdlHost::handleEvent(const SDL_Event& event, Machine& machine) {
@@ -315,7 +323,7 @@ void SdlHost::onTextInput(const char* utf8, Machine& machine) {
 
 void SdlHost::onMouse(int windowX, int windowY, Machine& machine) {
   int windowW = 0, windowH = 0;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
+  sdl_.getWindowSize(window_, &windowW, &windowH);
   const PictureArea area = pictureAreaOf(windowW, windowH);
   const ModeGeometry& g = machine.screen().geometry();
   if (area.w <= 0 || area.h <= 0) return;
@@ -338,13 +346,13 @@ void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
 void SdlHost::updateCursor(Machine& machine) {
   const bool visible = machine.mouse().visible();
   if (cursorShown_ == visible) return;
-  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  sdl_.showCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   cursorShown_ = visible;
 }
 
 void SdlHost::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = sdl_.getWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl_.setWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   picture_.invalidate();
 }
 
@@ -363,7 +371,7 @@ void SdlHost::waitForInput(Machine& machine, int64_t micros) {
   inputArrived_ = false;
   if (displayFd_ < 0) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, millis)) {
+    if (sdl_.waitEventTimeout(&event, millis)) {
       handleEvent(event, machine);
       pumpEvents(machine);
     }
@@ -398,22 +406,22 @@ void SdlHost::present(Machine& machine) {
 // Shows only the window rectangles that look different; a frame that looks as the last one did
 // is not shown at all.
 bool SdlHost::showFrame(Machine& machine) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl_.getWindowSurface(window_);
   const auto update = picture_.draw(machine.screen(), surface);
   if (!update) return false;
   if (update->everything) {
-    SDL_UpdateWindowSurface(window_);
+    sdl_.updateWindowSurface(window_);
     return true;
   }
   std::vector<SDL_Rect> rects;
   rects.reserve(update->rects.size());
   for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  sdl_.updateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
   return true;
 }
 
 void SdlHost::notice(const std::string& text) {
-  SDL_SetWindowTitle(window_, titleWithNotice(text).c_str());
+  sdl_.setWindowTitle(window_, titleWithNotice(text).c_str());
   logNotice(stderr, text);
 }
 

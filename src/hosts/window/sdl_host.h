@@ -10,6 +10,7 @@
 #include "hosts/common/button_latch.h"
 #include "hosts/common/end_signals.h"
 #include "hosts/common/pacing_loop.h"
+#include "hosts/window/sdl_library.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_picture.h"
 #include "machine/host.h"
@@ -39,7 +40,8 @@ class SdlHost : public Host, private PacedHost {
  public:
   static constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
 
-  // Opens the window (and the audio device unless muted); throws NoDisplay.
+  // Loads SDL and opens the window (and the audio device unless muted); throws NoDisplay, also
+  // when SDL cannot be loaded.
   explicit SdlHost(const WindowOptions& options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -71,10 +73,11 @@ class SdlHost : public Host, private PacedHost {
   void updateCursor(Machine& machine);
   void toggleFullscreen();
 
+  SdlLibrary sdl_;
   SDL_Window* window_ = nullptr;
   int displayFd_ = -1;  // the display connection, when it can be watched with poll()
   SessionRecorder* recorder_ = nullptr;
-  WindowPicture picture_;
+  WindowPicture picture_{sdl_};
 
   PacingLoop pacing_{{.restAfterMicros = kIdleRestMicros, .restMicros = kIdleRestMicros}};
 
@@ -88,7 +91,7 @@ class SdlHost : public Host, private PacedHost {
   bool inputArrived_ = false;  // input came since the last wait began
   bool mouseUnread_ = false;   // the mouse moved or clicked and the program has not read it
 
-  SpeakerAudio audio_;
+  SpeakerAudio audio_{sdl_};
   double lastSyncSeconds_ = 0;
 };
 

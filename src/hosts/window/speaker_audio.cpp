@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/notice_line.h"
+#include "hosts/window/sdl_library.h"
 
 namespace kovra::platform {
 
@@ -44,34 +45,34 @@ class QuietStandardError {
 bool SpeakerAudio::open() {
   if (device_) return true;
   const QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;  // no audio: run silent
+  if (sdl_.initSubSystem(SDL_INIT_AUDIO) != 0) return false;  // no audio: run silent
   subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 1024;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  device_ = sdl_.openAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (!device_) {
     close();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  sdl_.pauseAudioDevice(device_, 0);
   return true;
 }
 
 void SpeakerAudio::close() {
   const QuietStandardError quiet;
-  if (device_) SDL_CloseAudioDevice(device_);
+  if (device_) sdl_.closeAudioDevice(device_);
   device_ = 0;
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystem_) sdl_.quitSubSystem(SDL_INIT_AUDIO);
   subsystem_ = false;
 }
 
 void SpeakerAudio::play(const ToneEvent& event, double nowSeconds) {
   if (!device_) return;
   // Where the queued audio ends, in emulated time: a later tone starts after a silence.
-  const double queued = SDL_GetQueuedAudioSize(device_) / double(sizeof(int16_t) * kSampleRate);
+  const double queued = sdl_.getQueuedAudioSize(device_) / double(sizeof(int16_t) * kSampleRate);
   const double queueEnd = nowSeconds + queued;
   // A few milliseconds between tones are the program reading the clock between them, not a rest
   // it meant: the flatline's continuous tone must not buzz.
@@ -94,26 +95,44 @@ void SpeakerAudio::queueSamples(double frequency, double seconds) {
       phase_ -= std::floor(phase_);
     }
   }
-  SDL_QueueAudio(device_, samples.data(), Uint32(count * sizeof(int16_t)));
+  sdl_.queueAudio(device_, samples.data(), Uint32(count * sizeof(int16_t)));
 }
 
 namespace {
 
 // SDL itself ends with the speaker when no window started it.
-class SpeakerWithoutWindow : public SpeakerAudio {
+class SpeakerWithoutWindow : public SoundOut {
  public:
+  explicit SpeakerWithoutWindow(const SdlLibrary& sdl) : sdl_(sdl) {}
   ~SpeakerWithoutWindow() override {
-    close();
-    SDL_Quit();
+    speaker_.close();
+    sdl_.quit();
   }
+  SpeakerWithoutWindow(const SpeakerWithoutWindow&) = delete;
+  SpeakerWithoutWindow& operator=(const SpeakerWithoutWindow&) = delete;
+
+  bool open() { return speaker_.open(); }
+  void play(const ToneEvent& event, double nowSeconds) override {
+    speaker_.play(event, nowSeconds);
+  }
+
+ private:
+  SdlLibrary sdl_;
+  SpeakerAudio speaker_{sdl_};
 };
 
 }  // namespace
 
 std::unique_ptr<SoundOut> openSpeakerWithoutWindow(bool mute) {
   if (mute) return nullptr;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  auto speaker = std::make_unique<SpeakerWithoutWindow>();
+  std::string error;
+  const std::optional<SdlLibrary> sdl = loadSdlLibrary(error);
+  if (!sdl) {
+    logNotice(stderr, kNoSoundDevice);
+    return nullptr;
+  }
+  sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  auto speaker = std::make_unique<SpeakerWithoutWindow>(*sdl);
   if (speaker->open()) return speaker;
   logNotice(stderr, kNoSoundDevice);
   return nullptr;

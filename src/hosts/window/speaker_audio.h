@@ -10,9 +10,11 @@
 
 namespace kovra::platform {
 
+struct SdlLibrary;
+
 class SpeakerAudio : public SoundOut {
  public:
-  SpeakerAudio() = default;
+  explicit SpeakerAudio(const SdlLibrary& sdl) : sdl_(sdl) {}
   ~SpeakerAudio() override { close(); }
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
@@ -31,6 +33,7 @@ class SpeakerAudio : public SoundOut {
  private:
   void queueSamples(double frequency, double seconds);
 
+  const SdlLibrary& sdl_;
   uint32_t device_ = 0;     // 0: silent
   bool subsystem_ = false;  // SDL's audio subsystem was started here
   double phase_ = 0;        // of the square wave, in cycles, carried from tone to tone
@@ -38,8 +41,8 @@ class SpeakerAudio : public SoundOut {
 };
 
 // The speaker for a host without a window (the terminal): SDL's audio alone, with no signal
-// handlers of its own. Null when muted or when there is no device, which is said on standard
-// error.
+// handlers of its own. Null when muted or when there is no device (or no SDL), which is said on
+// standard error.
 std::unique_ptr<SoundOut> openSpeakerWithoutWindow(bool mute);
 
 }  // namespace kovra::platform

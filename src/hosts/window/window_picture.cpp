@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hosts/common/png_writer.h"
+#include "hosts/window/sdl_library.h"
 
 namespace kovra::platform {
 
@@ -192,8 +193,8 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   }
   for (int a = 0; a < 16; ++a) {
     shownPalette_[a] = screen.paletteEntry(a);
-    colours_[a] = SDL_MapRGB(surface->format, dacTo8Bit(shownPalette_[a].r),
-                             dacTo8Bit(shownPalette_[a].g), dacTo8Bit(shownPalette_[a].b));
+    colours_[a] = sdl_.mapRGB(surface->format, dacTo8Bit(shownPalette_[a].r),
+                              dacTo8Bit(shownPalette_[a].g), dacTo8Bit(shownPalette_[a].b));
   }
   shownPaletteVersion_ = screen.paletteVersion();
   shownMode_ = screen.modeVersion();
@@ -202,12 +203,12 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
 
   const std::vector<DirtyRect> rects = changedRects(g.height);
   if (!everything && rects.empty()) return std::nullopt;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) sdl_.lockSurface(surface);
   Update update;
   update.everything = everything;
   if (everything) {
     layout(screen, surface);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    sdl_.fillRect(surface, nullptr, sdl_.mapRGB(surface->format, 0, 0, 0));
   }
   DirtyRect bounds;  // in window pixels
   if (area_.w > 0 && area_.h > 0) {
@@ -219,7 +220,7 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
       bounds.add(shown.x, shown.y, shown.x + shown.w - 1, shown.y + shown.h - 1);
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) sdl_.unlockSurface(surface);
   if (!bounds.empty()) {
     update.x = bounds.x0;
     update.y = bounds.y0;

@@ -13,6 +13,8 @@ struct SDL_Surface;
 
 namespace kovra::platform {
 
+struct SdlLibrary;
+
 struct PictureArea {
   int x = 0, y = 0, w = 0, h = 0;  // in window pixels
 };
@@ -39,6 +41,8 @@ class WindowPicture {
   };
   // Most rectangles one update shows; more are joined into the last.
   static constexpr size_t kMaxRects = 32;
+
+  explicit WindowPicture(const SdlLibrary& sdl) : sdl_(sdl) {}
 
   // Draws what looks different since the last call (everything after a resize, a mode switch or
   // a new surface) into the surface and returns the window rectangles to show, or nothing when
@@ -70,6 +74,7 @@ class WindowPicture {
   Rect windowRect(const Screen& screen, const DirtyRect& rect) const;
   void blit(const Screen& screen, SDL_Surface* surface, const DirtyRect& rect);
 
+  const SdlLibrary& sdl_;
   bool invalidated_ = true;
   uint64_t shownMode_ = ~0ull, shownPaletteVersion_ = ~0ull;
   std::array<Rgb6, 16> shownPalette_{};

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "hosts/window/sdl_library.h"
+
 namespace kovra::platform {
 namespace {
 
@@ -14,6 +16,17 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 SurfacePtr MakeSurface(int w, int h) {
   return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888),
                     SDL_FreeSurface);
+}
+
+// SDL as the window host loads it.
+const SdlLibrary& Sdl() {
+  static const SdlLibrary sdl = [] {
+    std::string error;
+    const std::optional<SdlLibrary> loaded = loadSdlLibrary(error);
+    if (!loaded) throw std::runtime_error(error);
+    return *loaded;
+  }();
+  return sdl;
 }
 
 uint32_t PixelAt(SDL_Surface* s, int x, int y) {
@@ -25,7 +38,7 @@ TEST(WindowPicture, TheFirstFrameDrawsEverythingLetterboxedAndThenNothingIsPendi
   screen.setMode(ScreenMode::Vga640x480);
   screen.fillBox(0, 0, 639, 479, 4);  // red
   auto surface = MakeSurface(1000, 600);
-  WindowPicture picture;
+  WindowPicture picture{Sdl()};
   auto update = picture.draw(screen, surface.get());
   ASSERT_TRUE(update);
   EXPECT_TRUE(update->everything);
@@ -46,7 +59,7 @@ struct ShownScreen {
   }
   Screen screen;
   SurfacePtr surface = MakeSurface(1280, 960);
-  WindowPicture picture;
+  WindowPicture picture{Sdl()};
 };
 
 TEST(WindowPicture, OneCellChangedRedrawsOnlyThatCellsWindowRectangle) {
@@ -111,7 +124,7 @@ TEST(WindowPicture, APaletteChangeRedrawsOnlyThePixelsOfThatColour) {
   screen.setMode(ScreenMode::Vga640x480);
   screen.fillBox(100, 200, 109, 209, 9);
   auto surface = MakeSurface(640, 480);
-  WindowPicture picture;
+  WindowPicture picture{Sdl()};
   picture.draw(screen, surface.get());
 
   screen.setPalette(15, 63);  // a colour shown nowhere: nothing to redraw
