@@ -34,8 +34,10 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
     const int64_t now = host.realMicros();
     int64_t waitMicros = lead;
     if (host.frameWanted(machine)) {
-      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + options_.frameMicros - now
-                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
+      // A frame waits for its moment and for the cap on frames, even past the lead: a wake
+      // before either would show nothing.
+      const int64_t untilDue = due ? 0 : frameLead - RealTimePace::kMaxLeadMicros + 1000;
+      waitMicros = std::max(untilDue, lastPresentMicros_ + options_.frameMicros - now);
     }
     if (const auto deadline = host.inputDeadline()) {
       waitMicros = std::min(waitMicros, *deadline - now);
