@@ -50,11 +50,13 @@ uint64_t wordAt(const uint8_t* bytes, int count = 8) {
   return word;
 }
 
-// A cell's pixel rows, eight bytes at a time, each word mixed in full (the multiply-xorshift
-// steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A row whose width
-// is not a multiple of eight ends with the word of its last eight bytes: whole-word reads keep
-// the first frame's pass over every cell cheap.
+// A graphics cell's pixel rows, eight bytes at a time, each word mixed in full (the
+// multiply-xorshift steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A
+// row whose width is not a multiple of eight ends with the word of its last eight bytes: whole-word
+// reads keep the first frame's pass over every cell cheap.
 uint64_t pixelHash(const Screen& screen, int row, int col) {
+  // A text cell's pixels follow from its code and attribute.
+  if (const int text = screen.textCell(row, col); text >= 0) return uint64_t(text) + 1;
   const ModeGeometry& g = screen.geometry();
   const uint8_t* pixels =
       screen.pixels() + size_t((row - 1) * g.cellH) * size_t(g.width) + size_t((col - 1) * g.cellW);
@@ -64,10 +66,6 @@ uint64_t pixelHash(const Screen& screen, int row, int col) {
     for (int x = 0; x < whole; x += 8) hash = mixedIn(hash, wordAt(pixels + x));
     if (whole == g.cellW) continue;
     hash = mixedIn(hash, whole > 0 ? wordAt(pixels + g.cellW - 8) : wordAt(pixels, g.cellW));
-  }
-  // Text mode shows the code the cell holds, and codes may share a glyph.
-  if (!screen.isGraphics()) {
-    hash ^= uint64_t(screen.matchChar(row, col) + 1) * 0x9E3779B97F4A7C15ull;
   }
   return hash;
 }
