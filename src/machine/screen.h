@@ -98,6 +98,9 @@ class Screen {
   // The foreground attribute of a cell: text mode its attribute's low nibble, graphics modes the
   // first pixel that is not background; -1 for a blank cell.
   int cellForeground(int row, int col) const;
+  // Text mode: the code and attribute of a cell, code in the low byte (its pixels follow from
+  // them alone); -1 in graphics modes or off the screen.
+  int textCell(int row, int col) const;
   void keyLabelsOff() {}  // the function-key label line is never shown here
 
   // --- drawing (graphics modes, clipped) -----------------------------------------------------

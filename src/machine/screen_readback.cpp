@@ -94,6 +94,12 @@ int Screen::readChar(int row, int col) const {
   return code < 0 ? kBlankCode : code;
 }
 
+int Screen::textCell(int row, int col) const {
+  if (isGraphics() || row < 1 || row > geo_.rows || col < 1 || col > geo_.cols) return -1;
+  const int cell = cellIndex(row, col);
+  return textCodes_[cell] | textAttrs_[cell] << 8;
+}
+
 int Screen::cellForeground(int row, int col) const {
   if (row < 1 || row > geo_.rows || col < 1 || col > geo_.cols) return -1;
   if (!isGraphics()) {

@@ -27,12 +27,17 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
     // Once a burst, when the moment of what it drew has come: the bursts pace the frames.
     const int64_t frameLead = pace_.frameLead(clock, lead);
     const bool due = RealTimePace::frameDue(frameLead);
-    if (due) presentIfDue(machine, host);
+    // Once the frame it waited for has gone out with nothing else waiting, the program runs on
+    // at once instead of after a second sleep until real time has caught up: an animation wakes
+    // the host once a picture.
+    if (due && presentIfDue(machine, host) && !host.frameWanted(machine)) break;
     const int64_t now = host.realMicros();
     int64_t waitMicros = lead;
     if (host.frameWanted(machine)) {
-      waitMicros = std::min(waitMicros, due ? lastPresentMicros_ + options_.frameMicros - now
-                                            : frameLead - RealTimePace::kMaxLeadMicros + 1000);
+      // A frame waits for its moment and for the cap on frames, even past the lead: a wake
+      // before either would show nothing.
+      const int64_t untilDue = due ? 0 : frameLead - RealTimePace::kMaxLeadMicros + 1000;
+      waitMicros = std::max(untilDue, lastPresentMicros_ + options_.frameMicros - now);
     }
     if (const auto deadline = host.inputDeadline()) {
       waitMicros = std::min(waitMicros, *deadline - now);
@@ -46,17 +51,18 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
 // animation step say, answers nothing), and so do the pictures that follow it closely: the
 // program may draw its answer in steps, and the cap on frames would hold the rest back a frame
 // time.
-void PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
-  if (!host.frameWanted(machine)) return;
+bool PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
+  if (!host.frameWanted(machine)) return false;
   const int64_t now = host.realMicros();
   const bool answering = inputUnanswered_ && !host.inputWaiting(machine);
   const bool answerGoesOn = now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
   if (!answering && !answerGoesOn) {
-    if (now - lastPresentMicros_ < options_.frameMicros) return;
+    if (now - lastPresentMicros_ < options_.frameMicros) return false;
     const int64_t lead = leadNow(machine, host);
-    if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return;
+    if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return false;
   }
   present(machine, host);
+  return true;
 }
 
 void PacingLoop::present(Machine& machine, PacedHost& host) {

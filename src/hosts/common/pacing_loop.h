@@ -65,8 +65,8 @@ class PacingLoop {
   // until input comes, which the program then takes at once.
   void keepPace(Machine& machine, PacedHost& host);
   // A frame at most once a frame time, when real time has nearly reached the moment it was
-  // drawn; the answer to input (once the program has taken it) at once.
-  void presentIfDue(Machine& machine, PacedHost& host);
+  // drawn; the answer to input (once the program has taken it) at once. True when one was shown.
+  bool presentIfDue(Machine& machine, PacedHost& host);
   // Shows a frame now.
   void present(Machine& machine, PacedHost& host);
   // The next present is due at once (the screen must be drawn anew).

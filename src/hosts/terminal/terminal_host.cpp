@@ -1,5 +1,6 @@
 #include "hosts/terminal/terminal_host.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,10 @@ TerminalHost::TerminalHost(const TerminalOptions& options)
       startMicros_(realMicros()) {
   size_ = session_.size();
   showTitle("");
+  // The host's timed wakes (a picture's moment, the end of a rest) may come a little late, so
+  // that the kernel can serve many sessions' wakes with one timer interrupt; input wakes it at
+  // once whatever the slack.
+  prctl(PR_SET_TIMERSLACK, kTimerSlackNanos, 0, 0, 0);
 }
 
 TerminalHost::~TerminalHost() = default;
@@ -113,8 +118,10 @@ void TerminalHost::mouseRead(Machine& machine, const MouseState& /*returned*/) {
 }
 
 void TerminalHost::tone(const ToneEvent& event) {
+  // A tone no speaker plays shows nowhere, and needs no pacing.
+  if (!audio_) return;
   pacing_.noteSound();
-  if (audio_) audio_->play(event, lastSyncSeconds_);
+  audio_->play(event, lastSyncSeconds_);
 }
 
 void TerminalHost::notice(const std::string& text) {

@@ -52,6 +52,7 @@ class TerminalHost : public Host, private PacedHost {
  public:
   // At most this many pictures a second: more would only fill a slow line.
   static constexpr int64_t kFrameMicros = 1'000'000 / 30;
+  static constexpr unsigned long kTimerSlackNanos = 50'000;
   // Keys typed faster than the program takes them wait here (a paste, say), as they would in
   // the terminal's own line buffer; beyond this many they are dropped.
   static constexpr size_t kMaxWaitingKeys = 4096;

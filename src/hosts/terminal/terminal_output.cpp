@@ -194,28 +194,40 @@ void TerminalOutput::appendGlyph(std::string& out, char32_t glyph) const {
 
 std::string TerminalOutput::update(const std::vector<TermCell>& wanted, int cols, int rows) {
   std::string out;
-  if (!known_ || cols != cols_ || rows != rows_) {
-    out += "\x1b[0m\x1b[2J";
-    fg_.reset();
-    bg_.reset();
-    bold_ = false;
-    cursorRow_ = cursorCol_ = 0;
-    cols_ = cols;
-    rows_ = rows;
-    shown_.assign(size_t(cols) * size_t(rows), kUnknownCell);
-    known_ = true;
-  }
-  for (int row = 1; row <= rows; ++row) {
-    for (int col = 1; col <= cols; ++col) {
-      const size_t index = size_t(row - 1) * size_t(cols) + size_t(col - 1);
-      const TermCell cell = canonical(wanted[index]);
-      if (cell == shown_[index]) continue;
-      moveTo(out, row, col);
-      write(out, cell);
-      shown_[index] = cell;
-    }
+  startPicture(out, cols, rows);
+  for (size_t index = 0; index < size_t(cols) * size_t(rows); ++index) {
+    updateCell(out, wanted[index], index);
   }
   return out;
+}
+
+std::string TerminalOutput::update(const std::vector<TermCell>& wanted, int cols, int rows,
+                                   const std::vector<uint32_t>& changed) {
+  if (!known_ || cols != cols_ || rows != rows_) return update(wanted, cols, rows);
+  std::string out;
+  for (const uint32_t index : changed) updateCell(out, wanted[index], index);
+  return out;
+}
+
+void TerminalOutput::startPicture(std::string& out, int cols, int rows) {
+  if (known_ && cols == cols_ && rows == rows_) return;
+  out += "\x1b[0m\x1b[2J";
+  fg_.reset();
+  bg_.reset();
+  bold_ = false;
+  cursorRow_ = cursorCol_ = 0;
+  cols_ = cols;
+  rows_ = rows;
+  shown_.assign(size_t(cols) * size_t(rows), kUnknownCell);
+  known_ = true;
+}
+
+void TerminalOutput::updateCell(std::string& out, const TermCell& wanted, size_t index) {
+  const TermCell cell = canonical(wanted);
+  if (cell == shown_[index]) return;
+  moveTo(out, int(index / size_t(cols_)) + 1, int(index % size_t(cols_)) + 1);
+  write(out, cell);
+  shown_[index] = cell;
 }
 
 void TerminalOutput::moveTo(std::string& out, int row, int col) {

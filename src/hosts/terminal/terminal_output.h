@@ -44,6 +44,10 @@ class TerminalOutput {
   // terminal. The first picture, one of a new size, and the first after invalidate() clear the
   // terminal and write every cell.
   std::string update(const std::vector<TermCell>& wanted, int cols, int rows);
+  // The same bytes when only the cells at `changed` (indices into `wanted`, ascending) may
+  // differ from the last picture: the cost follows the change, not the size of the picture.
+  std::string update(const std::vector<TermCell>& wanted, int cols, int rows,
+                     const std::vector<uint32_t>& changed);
   // What the terminal shows is no longer known (it was resized or written over).
   void invalidate() { known_ = false; }
 
@@ -56,6 +60,8 @@ class TerminalOutput {
   std::array<std::optional<CellForm>, 2> formsOf(const TermCell& cell) const;
   bool showable(const CellForm& form) const;
   void appendGlyph(std::string& out, char32_t glyph) const;
+  void startPicture(std::string& out, int cols, int rows);
+  void updateCell(std::string& out, const TermCell& wanted, size_t index);
   void moveTo(std::string& out, int row, int col);
   void write(std::string& out, const TermCell& cell);
   void setColours(std::string& out, std::optional<uint32_t> fg, std::optional<uint32_t> bg);

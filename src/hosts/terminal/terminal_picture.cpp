@@ -50,11 +50,13 @@ uint64_t wordAt(const uint8_t* bytes, int count = 8) {
   return word;
 }
 
-// A cell's pixel rows, eight bytes at a time, each word mixed in full (the multiply-xorshift
-// steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A row whose width
-// is not a multiple of eight ends with the word of its last eight bytes: whole-word reads keep
-// the first frame's pass over every cell cheap.
+// A graphics cell's pixel rows, eight bytes at a time, each word mixed in full (the
+// multiply-xorshift steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A
+// row whose width is not a multiple of eight ends with the word of its last eight bytes: whole-word
+// reads keep the first frame's pass over every cell cheap.
 uint64_t pixelHash(const Screen& screen, int row, int col) {
+  // A text cell's pixels follow from its code and attribute.
+  if (const int text = screen.textCell(row, col); text >= 0) return uint64_t(text) + 1;
   const ModeGeometry& g = screen.geometry();
   const uint8_t* pixels =
       screen.pixels() + size_t((row - 1) * g.cellH) * size_t(g.width) + size_t((col - 1) * g.cellW);
@@ -64,10 +66,6 @@ uint64_t pixelHash(const Screen& screen, int row, int col) {
     for (int x = 0; x < whole; x += 8) hash = mixedIn(hash, wordAt(pixels + x));
     if (whole == g.cellW) continue;
     hash = mixedIn(hash, whole > 0 ? wordAt(pixels + g.cellW - 8) : wordAt(pixels, g.cellW));
-  }
-  // Text mode shows the code the cell holds, and codes may share a glyph.
-  if (!screen.isGraphics()) {
-    hash ^= uint64_t(screen.matchChar(row, col) + 1) * 0x9E3779B97F4A7C15ull;
   }
   return hash;
 }
@@ -79,8 +77,12 @@ bool TerminalPicture::pending(Screen& screen) {
     return true;
   }
   takeChanges(screen);
-  return invalidated_ || looksChanged_ || focusOf(screen) != shownFocus_ || !paletteShown_ ||
-         paletteOf(screen) != shownPalette_;
+  return invalidated_ || looksChanged_ || focusOf(screen) != shownFocus_ || paletteChanged(screen);
+}
+
+bool TerminalPicture::paletteChanged(const Screen& screen) const {
+  if (!paletteShown_) return true;
+  return screen.paletteVersion() != shownPaletteVersion_ && paletteOf(screen) != shownPalette_;
 }
 
 // Only the cells the program drew into, and of those only the ones whose pixels changed: a
@@ -112,6 +114,7 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
     }
     shownMode_ = screen.modeVersion();
     shownBackdrop_ = screen.backdropVersion();
+    wholePicture_ = true;
     pixelHashes_.resize(looks_.size());
     for (int row = 1; row <= g.rows; ++row) {
       for (int col = 1; col <= g.cols; ++col) {
@@ -126,33 +129,76 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
     takeChanges(screen);
   }
 
-  const std::array<Rgb6, 16> palette = paletteOf(screen);
-  const bool paletteChanged = !paletteShown_ || palette != shownPalette_;
-  if (!invalidated_ && !looksChanged_ && !paletteChanged && focusOf(screen) == shownFocus_) {
+  const bool newPalette = paletteChanged(screen);
+  if (!invalidated_ && !looksChanged_ && !newPalette && focusOf(screen) == shownFocus_) {
     return {};
   }
   looksChanged_ = false;
-  if (paletteChanged) {
+  if (newPalette) {
+    const std::array<Rgb6, 16> palette = paletteOf(screen);
+    wholePicture_ |= palette != shownPalette_ || !paletteShown_;
     for (size_t a = 0; a < 16; ++a) colours_[a] = output_.colourOf(palette[a]);
     shownPalette_ = palette;
     paletteShown_ = true;
   }
-  std::vector<RowContent> content(size_t(g.rows));
-  for (int row = 1; row <= g.rows; ++row) content[size_t(row - 1)] = contentOf(row, g.cols);
-  shownFocus_ = focusOf(screen);
-  view_.pick(content, shownFocus_, terminalRows);
+  shownPaletteVersion_ = screen.paletteVersion();
+  wholePicture_ |= invalidated_;
+  invalidated_ = false;
+  pickView(screen, terminalRows);
 
   const std::vector<int>& rows = view_.rows();
-  cells_.resize(rows.size() * size_t(g.cols));
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t col = 0; col < size_t(g.cols); ++col) {
-      const CellLook& look = looks_[size_t(rows[r] - 1) * size_t(g.cols) + col];
-      cells_[r * size_t(g.cols) + col] = {look.glyph, colours_[look.fg & 15],
-                                          colours_[look.bg & 15], look.block};
+  const size_t cols = size_t(g.cols);
+  std::string bytes;
+  if (wholePicture_) {
+    cells_.resize(rows.size() * cols);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t col = 0; col < cols; ++col) {
+        fillCell(r * cols + col, size_t(rows[r] - 1) * cols + col);
+      }
+    }
+    bytes = output_.update(cells_, g.cols, int(rows.size()));
+  } else {
+    changedTermCells_.clear();
+    for (const uint32_t cell : changedCells_) {
+      const int r = viewRowOf_[cell / cols];
+      if (r < 0) continue;
+      const size_t at = size_t(r) * cols + cell % cols;
+      fillCell(at, cell);
+      changedTermCells_.push_back(uint32_t(at));
+    }
+    std::sort(changedTermCells_.begin(), changedTermCells_.end());
+    bytes = output_.update(cells_, g.cols, int(rows.size()), changedTermCells_);
+  }
+  changedCells_.clear();
+  wholePicture_ = false;
+  return bytes;
+}
+
+// The rows to show, from what every row carries now; a different choice of rows (or of the
+// terminal's size) makes the picture whole.
+void TerminalPicture::pickView(const Screen& screen, int terminalRows) {
+  const ModeGeometry& g = screen.geometry();
+  if (wholePicture_ || content_.size() != size_t(g.rows)) {
+    content_.resize(size_t(g.rows));
+    for (int row = 1; row <= g.rows; ++row) content_[size_t(row - 1)] = contentOf(row, g.cols);
+  } else {
+    for (const uint32_t cell : changedCells_) {
+      const int row = int(cell / uint32_t(g.cols)) + 1;
+      content_[size_t(row - 1)] = contentOf(row, g.cols);
     }
   }
-  invalidated_ = false;
-  return output_.update(cells_, g.cols, int(rows.size()));
+  shownFocus_ = focusOf(screen);
+  const std::vector<int> before = view_.rows();
+  view_.pick(content_, shownFocus_, terminalRows);
+  if (view_.rows() == before && viewRowOf_.size() == size_t(g.rows)) return;
+  wholePicture_ = true;
+  viewRowOf_.assign(size_t(g.rows), -1);
+  for (size_t r = 0; r < view_.rows().size(); ++r) viewRowOf_[size_t(view_.rows()[r] - 1)] = int(r);
+}
+
+void TerminalPicture::fillCell(size_t terminalCell, size_t screenCell) {
+  const CellLook& look = looks_[screenCell];
+  cells_[terminalCell] = {look.glyph, colours_[look.fg & 15], colours_[look.bg & 15], look.block};
 }
 
 std::string TerminalPicture::consoleLines(const Screen& screen) const {
@@ -184,6 +230,14 @@ void TerminalPicture::lookAgain(const Screen& screen, int row, int col) {
   looks_[cell] = look;
   drawn_[cell] = drawn;
   looksChanged_ = true;
+  if (wholePicture_) return;
+  // Pictures held back (by a slow line, say) gather changes up to a whole picture's worth.
+  if (changedCells_.size() >= looks_.size()) {
+    wholePicture_ = true;
+    changedCells_.clear();
+    return;
+  }
+  changedCells_.push_back(uint32_t(cell));
 }
 
 }  // namespace kovra::platform

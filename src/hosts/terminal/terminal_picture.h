@@ -47,6 +47,9 @@ class TerminalPicture {
   void takeChanges(Screen& screen);
   void lookAgain(const Screen& screen, int row, int col);
   RowContent contentOf(int row, int cols) const;
+  bool paletteChanged(const Screen& screen) const;
+  void pickView(const Screen& screen, int terminalRows);
+  void fillCell(size_t terminalCell, size_t screenCell);
 
   TerminalOutput output_;
   BlockSet blocks_;
@@ -64,7 +67,15 @@ class TerminalPicture {
   // already there (the heart monitor's clock, every pass), and such a cell needs no new look.
   std::vector<uint64_t> pixelHashes_;
   bool looksChanged_ = false;  // since the last picture
+  // The cells whose look changed since the last picture (indices into looks_), when the next
+  // picture need not be made whole (wholePicture_).
+  std::vector<uint32_t> changedCells_;
+  bool wholePicture_ = true;
+  uint64_t shownPaletteVersion_ = ~0ull;
+  std::vector<RowContent> content_;  // what each screen row carries
+  std::vector<int> viewRowOf_;       // the terminal row (0-based) of each screen row, or -1
   std::vector<TermCell> cells_;
+  std::vector<uint32_t> changedTermCells_;
 };
 
 }  // namespace kovra::platform
