@@ -170,12 +170,20 @@ void WindowPicture::blit(const Screen& screen, SDL_Surface* surface, const Dirty
   const Span columns = scaledSpan(rect.x0, rect.x1, g.width, area_.w);
   const Span rows = scaledSpan(rect.y0, rect.y1, g.height, area_.h);
   auto* base = static_cast<uint8_t*>(surface->pixels);
+  const uint32_t* before = nullptr;  // the window row above, when it shows the same source row
   for (int dy = rows.first; dy <= rows.last; ++dy) {
-    const uint8_t* source = shown_.data() + size_t(sourceRow_[dy]) * size_t(g.width);
     auto* out = reinterpret_cast<uint32_t*>(base + size_t(area_.y + dy) * surface->pitch) + area_.x;
-    for (int dx = columns.first; dx <= columns.last; ++dx) {
-      out[dx] = colours_[source[sourceColumn_[dx]] & 15];
+    // A window row that shows the same source row as the one above is a copy of it.
+    if (before && sourceRow_[dy] == sourceRow_[dy - 1]) {
+      std::memcpy(out + columns.first, before + columns.first,
+                  size_t(columns.last - columns.first + 1) * sizeof(uint32_t));
+    } else {
+      const uint8_t* source = shown_.data() + size_t(sourceRow_[dy]) * size_t(g.width);
+      for (int dx = columns.first; dx <= columns.last; ++dx) {
+        out[dx] = colours_[source[sourceColumn_[dx]] & 15];
+      }
     }
+    before = out;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
+#include "hosts/common/png_writer.h"
 #include "hosts/window/sdl_library.h"
 
 namespace kovra::platform {
@@ -138,6 +140,38 @@ TEST(WindowPicture, APaletteChangeRedrawsOnlyThePixelsOfThatColour) {
   EXPECT_EQ(update->w, 10);
   EXPECT_EQ(update->h, 10);
   EXPECT_EQ(PixelAt(surface.get(), 105, 205), 0xFFFF00u);
+}
+
+// Every window pixel of the picture area shows the source pixel it lies over, after a whole
+// frame and after a change, in windows that scale by two, by a fraction and not at all.
+TEST(WindowPicture, EveryWindowPixelShowsTheSourcePixelUnderIt) {
+  for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{1000, 600}, std::pair{700, 531}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Screen screen;
+    screen.setMode(ScreenMode::Vga640x480);
+    for (int y = 0; y < 480; ++y) screen.line(0, y, 639, y, y % 7 + 1);
+    screen.line(0, 0, 639, 479, 14);
+    auto surface = MakeSurface(w, h);
+    WindowPicture picture{Sdl()};
+    auto expectEverywhere = [&] {
+      const PictureArea area = pictureAreaOf(w, h);
+      for (int dy = 0; dy < area.h; ++dy) {
+        for (int dx = 0; dx < area.w; ++dx) {
+          const int x = int(int64_t(dx) * 640 / area.w), y = int(int64_t(dy) * 480 / area.h);
+          const Rgb6 c = screen.paletteEntry(screen.pixels()[y * 640 + x]);
+          const uint32_t want =
+              uint32_t(dacTo8Bit(c.r)) << 16 | uint32_t(dacTo8Bit(c.g)) << 8 | dacTo8Bit(c.b);
+          ASSERT_EQ(PixelAt(surface.get(), area.x + dx, area.y + dy), want) << dx << "," << dy;
+        }
+      }
+    };
+    picture.draw(screen, surface.get());
+    expectEverywhere();
+    screen.fillBox(101, 77, 333, 301, 12);
+    screen.line(5, 470, 600, 3, 0);
+    picture.draw(screen, surface.get());
+    expectEverywhere();
+  }
 }
 
 TEST(WindowPicture, ScaledSpansCoverEveryWindowPixelOfTheirSourcePixels) {
