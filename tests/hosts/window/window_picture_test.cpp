@@ -142,6 +142,38 @@ TEST(WindowPicture, APaletteChangeRedrawsOnlyThePixelsOfThatColour) {
   EXPECT_EQ(PixelAt(surface.get(), 105, 205), 0xFFFF00u);
 }
 
+// The columns a colour spans follow what is drawn over the rows: a palette change redraws the
+// colour where it shows now, from a trace drawn on past it to a part painted over, and nothing
+// once it shows nowhere.
+TEST(WindowPicture, APaletteChangeRedrawsTheColourWhereItShowsNow) {
+  Screen screen;
+  screen.setMode(ScreenMode::Vga640x480);
+  screen.fillBox(100, 200, 109, 209, 9);
+  auto surface = MakeSurface(640, 480);
+  WindowPicture picture{Sdl()};
+  picture.draw(screen, surface.get());
+  screen.pset(300, 205, 9);
+  screen.fillBox(100, 200, 104, 209, 0);
+  picture.draw(screen, surface.get());
+
+  screen.setPalette(9, 63 + 63 * 256);  // yellow
+  auto update = picture.draw(screen, surface.get());
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->x, 105);
+  EXPECT_EQ(update->y, 200);
+  EXPECT_EQ(update->w, 300 - 105 + 1);
+  EXPECT_EQ(update->h, 10);
+  EXPECT_EQ(PixelAt(surface.get(), 300, 205), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(surface.get(), 107, 205), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(surface.get(), 102, 205), 0u);
+
+  screen.fillBox(105, 200, 109, 209, 0);
+  screen.pset(300, 205, 0);
+  picture.draw(screen, surface.get());
+  screen.setPalette(9, 63);
+  EXPECT_FALSE(picture.draw(screen, surface.get()));
+}
+
 // Every window pixel of the picture area shows the source pixel it lies over, after a whole
 // frame and after a change, in windows that scale by two, by a fraction and not at all.
 TEST(WindowPicture, EveryWindowPixelShowsTheSourcePixelUnderIt) {
