@@ -82,13 +82,12 @@ RealTimePace::Activity PacingLoop::activityOf(Machine& machine, PacedHost& host,
   return RealTimePace::Activity::Quiet;
 }
 
-// While the program shows something, its burst runs on to the moment of the next frame, which
-// then holds what it drew until kMaxLeadMicros ahead of that moment: the same pictures at the
-// same moments as bursts of kMaxLeadMicros each, but one wake a frame.
+// While the program shows something, its burst runs on at least to the moment of the next frame,
+// so that a frame slower than kMaxLeadMicros still holds what was drawn until its moment.
 int64_t PacingLoop::leadLimit(RealTimePace::Activity activity) const {
   const int64_t limit = RealTimePace::leadLimit(activity);
   if (activity != RealTimePace::Activity::Showing) return limit;
-  return limit + std::max<int64_t>(0, lastPresentMicros_ + options_.frameMicros - realAtLook_);
+  return std::max(limit, lastPresentMicros_ + options_.frameMicros - realAtLook_);
 }
 
 int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {

@@ -68,12 +68,11 @@ void drawAtEveryPoll(Machine& machine, SimulatedHost& host, int64_t seconds) {
 
 class PacingLoopTest : public testing::TestWithParam<int64_t> {};
 
-// Each frame holds what the program drew until kMaxLeadMicros past the frame's moment, no
-// more and hardly less, and the frames follow one another a frame time apart: the animation as
-// smooth as the frame rate allows.
+// Each frame holds what the program drew until its moment, and at most kMaxLeadMicros more,
+// at a frame time faster than that lead and slower; the frames follow one another a frame time
+// apart: the animation as smooth as the frame rate allows.
 TEST_P(PacingLoopTest, AFrameHoldsWhatWasDrawnUntilItsMomentAFrameTimeApart) {
   const int64_t frameMicros = GetParam();
-  constexpr int64_t kLeadAtMost = RealTimePace::kMaxLeadMicros + Machine::kPollCostMicros;
   SimulatedHost host(frameMicros);
   Machine machine(host, {});
   drawAtEveryPoll(machine, host, 2);
@@ -82,8 +81,9 @@ TEST_P(PacingLoopTest, AFrameHoldsWhatWasDrawnUntilItsMomentAFrameTimeApart) {
     const SimulatedHost::Frame& frame = host.frames[i];
     SCOPED_TRACE(testing::Message() << "frame " << i << " at " << frame.real);
     // The poll that finds the program far enough ahead comes after it drew once more.
-    EXPECT_LE(frame.drawnUpTo, frame.real + kLeadAtMost);
-    EXPECT_GE(frame.drawnUpTo, frame.real + kLeadAtMost - 2 * Machine::kPollCostMicros);
+    EXPECT_LE(frame.drawnUpTo,
+              frame.real + RealTimePace::kMaxLeadMicros + Machine::kPollCostMicros);
+    EXPECT_GE(frame.drawnUpTo, frame.real - Machine::kPollCostMicros);
     EXPECT_GE(frame.real - host.frames[i - 1].real, frameMicros);
     EXPECT_LE(frame.real - host.frames[i - 1].real, frameMicros + 1000);
   }
