@@ -13,7 +13,7 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   const RealTimePace::Activity activity = activityOf(machine, host, wanted);
   const int64_t leadAtPoll = leadNow(machine, host);
   if (activity != RealTimePace::Activity::Quiet) lastShowingMicros_ = realAtLook_;
-  if (leadAtPoll < RealTimePace::leadLimit(activity)) return;
+  if (leadAtPoll < leadLimit(activity)) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
     int64_t restMicros = options_.restMicros;
@@ -80,6 +80,14 @@ RealTimePace::Activity PacingLoop::activityOf(Machine& machine, PacedHost& host,
   if (inputUnanswered_ || host.inputWaiting(machine)) return RealTimePace::Activity::Answering;
   if (soundSinceWait_ || frameWanted) return RealTimePace::Activity::Showing;
   return RealTimePace::Activity::Quiet;
+}
+
+// While the program shows something, its burst runs on at least to the moment of the next frame,
+// so that a frame slower than kMaxLeadMicros still holds what was drawn until its moment.
+int64_t PacingLoop::leadLimit(RealTimePace::Activity activity) const {
+  const int64_t limit = RealTimePace::leadLimit(activity);
+  if (activity != RealTimePace::Activity::Showing) return limit;
+  return std::max(limit, lastPresentMicros_ + options_.frameMicros - realAtLook_);
 }
 
 int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {

@@ -84,6 +84,7 @@ class PacingLoop {
 
  private:
   RealTimePace::Activity activityOf(Machine& machine, PacedHost& host, bool frameWanted) const;
+  int64_t leadLimit(RealTimePace::Activity activity) const;
   int64_t leadNow(Machine& machine, PacedHost& host);
   bool restDue(const Machine& machine, PacedHost& host) const;
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -367,11 +368,10 @@ void SdlHost::noteInput() {
 // connection is watched directly: SDL's own wait looks through its queues and the connection
 // several times on every wake, which costs more than all the rest of a waiting frame.
 void SdlHost::waitForInput(Machine& machine, int64_t micros) {
-  const int millis = int(std::max<int64_t>(1, micros / 1000));
   inputArrived_ = false;
   if (displayFd_ < 0) {
     SDL_Event event;
-    if (sdl_.waitEventTimeout(&event, millis)) {
+    if (sdl_.waitEventTimeout(&event, int(std::max<int64_t>(1, micros / 1000)))) {
       handleEvent(event, machine);
       pumpEvents(machine);
     }
@@ -381,8 +381,12 @@ void SdlHost::waitForInput(Machine& machine, int64_t micros) {
   // out, so the display is not waiting on us either.
   pumpEvents(machine);
   if (inputArrived_ || closeRequested_) return;
+  // To the microsecond: a wait cut short to whole milliseconds would wake once more before the
+  // frame it waits for.
   pollfd connection{displayFd_, POLLIN, 0};
-  if (poll(&connection, 1, millis) != 0) pumpEvents(machine);
+  const int64_t waitMicros = std::max<int64_t>(1, micros);
+  const timespec timeout{time_t(waitMicros / 1'000'000), long(waitMicros % 1'000'000 * 1000)};
+  if (ppoll(&connection, 1, &timeout, nullptr) != 0) pumpEvents(machine);
 }
 
 bool SdlHost::inputWaiting(const Machine& machine) const {

@@ -108,9 +108,34 @@ void WindowPicture::findPixelChanges(const Screen& screen, DirtyRect rect) {
     int first = rect.x0, last = rect.x1;
     while (now[first] == was[first]) ++first;
     while (now[last] == was[last]) --last;
+    const bool boundsMayShrink = colourLeavesItsBounds(y, was, first, last);
     std::memcpy(was + first, now + first, size_t(last - first + 1));
     changes_[size_t(y)].add(first, last);
-    measureColours(y, g.width);
+    if (boundsMayShrink) {
+      measureColours(y, g.width);
+    } else {
+      widenColours(y, was, first, last);
+    }
+  }
+}
+
+// Whether a colour that columns [x0, x1] of row y showed may now show nowhere outside them: only
+// then must the row be measured again (a trace drawn over a background has no such colour).
+bool WindowPicture::colourLeavesItsBounds(int y, const uint8_t* row, int x0, int x1) const {
+  const ColourColumns& columns = colourColumns_[size_t(y)];
+  for (int x = x0; x <= x1; ++x) {
+    const size_t a = row[x] & 15;
+    if (columns.first[a] >= x0 || columns.last[a] <= x1) return true;
+  }
+  return false;
+}
+
+void WindowPicture::widenColours(int y, const uint8_t* row, int x0, int x1) {
+  ColourColumns& columns = colourColumns_[size_t(y)];
+  for (int x = x0; x <= x1; ++x) {
+    const size_t a = row[x] & 15;
+    columns.first[a] = std::min(columns.first[a], int16_t(x));
+    columns.last[a] = std::max(columns.last[a], int16_t(x));
   }
 }
 
@@ -170,12 +195,20 @@ void WindowPicture::blit(const Screen& screen, SDL_Surface* surface, const Dirty
   const Span columns = scaledSpan(rect.x0, rect.x1, g.width, area_.w);
   const Span rows = scaledSpan(rect.y0, rect.y1, g.height, area_.h);
   auto* base = static_cast<uint8_t*>(surface->pixels);
+  const uint32_t* before = nullptr;  // the window row above, when it shows the same source row
   for (int dy = rows.first; dy <= rows.last; ++dy) {
-    const uint8_t* source = shown_.data() + size_t(sourceRow_[dy]) * size_t(g.width);
     auto* out = reinterpret_cast<uint32_t*>(base + size_t(area_.y + dy) * surface->pitch) + area_.x;
-    for (int dx = columns.first; dx <= columns.last; ++dx) {
-      out[dx] = colours_[source[sourceColumn_[dx]] & 15];
+    // A window row that shows the same source row as the one above is a copy of it.
+    if (before && sourceRow_[dy] == sourceRow_[dy - 1]) {
+      std::memcpy(out + columns.first, before + columns.first,
+                  size_t(columns.last - columns.first + 1) * sizeof(uint32_t));
+    } else {
+      const uint8_t* source = shown_.data() + size_t(sourceRow_[dy]) * size_t(g.width);
+      for (int dx = columns.first; dx <= columns.last; ++dx) {
+        out[dx] = colours_[source[sourceColumn_[dx]] & 15];
+      }
     }
+    before = out;
   }
 }
 

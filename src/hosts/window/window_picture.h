@@ -70,6 +70,8 @@ class WindowPicture {
   void findPaletteChanges(const Screen& screen);
   void remember(const Screen& screen, int y, int x0, int x1);
   void measureColours(int y, int width);
+  bool colourLeavesItsBounds(int y, const uint8_t* row, int x0, int x1) const;
+  void widenColours(int y, const uint8_t* row, int x0, int x1);
   std::vector<DirtyRect> changedRects(int height) const;
   Rect windowRect(const Screen& screen, const DirtyRect& rect) const;
   void blit(const Screen& screen, SDL_Surface* surface, const DirtyRect& rect);

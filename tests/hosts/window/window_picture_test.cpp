@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
+#include "hosts/common/png_writer.h"
 #include "hosts/window/sdl_library.h"
 
 namespace kovra::platform {
@@ -138,6 +140,70 @@ TEST(WindowPicture, APaletteChangeRedrawsOnlyThePixelsOfThatColour) {
   EXPECT_EQ(update->w, 10);
   EXPECT_EQ(update->h, 10);
   EXPECT_EQ(PixelAt(surface.get(), 105, 205), 0xFFFF00u);
+}
+
+// The columns a colour spans follow what is drawn over the rows: a palette change redraws the
+// colour where it shows now, from a trace drawn on past it to a part painted over, and nothing
+// once it shows nowhere.
+TEST(WindowPicture, APaletteChangeRedrawsTheColourWhereItShowsNow) {
+  Screen screen;
+  screen.setMode(ScreenMode::Vga640x480);
+  screen.fillBox(100, 200, 109, 209, 9);
+  auto surface = MakeSurface(640, 480);
+  WindowPicture picture{Sdl()};
+  picture.draw(screen, surface.get());
+  screen.pset(300, 205, 9);
+  screen.fillBox(100, 200, 104, 209, 0);
+  picture.draw(screen, surface.get());
+
+  screen.setPalette(9, 63 + 63 * 256);  // yellow
+  auto update = picture.draw(screen, surface.get());
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->x, 105);
+  EXPECT_EQ(update->y, 200);
+  EXPECT_EQ(update->w, 300 - 105 + 1);
+  EXPECT_EQ(update->h, 10);
+  EXPECT_EQ(PixelAt(surface.get(), 300, 205), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(surface.get(), 107, 205), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(surface.get(), 102, 205), 0u);
+
+  screen.fillBox(105, 200, 109, 209, 0);
+  screen.pset(300, 205, 0);
+  picture.draw(screen, surface.get());
+  screen.setPalette(9, 63);
+  EXPECT_FALSE(picture.draw(screen, surface.get()));
+}
+
+// Every window pixel of the picture area shows the source pixel it lies over, after a whole
+// frame and after a change, in windows that scale by two, by a fraction and not at all.
+TEST(WindowPicture, EveryWindowPixelShowsTheSourcePixelUnderIt) {
+  for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{1000, 600}, std::pair{700, 531}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Screen screen;
+    screen.setMode(ScreenMode::Vga640x480);
+    for (int y = 0; y < 480; ++y) screen.line(0, y, 639, y, y % 7 + 1);
+    screen.line(0, 0, 639, 479, 14);
+    auto surface = MakeSurface(w, h);
+    WindowPicture picture{Sdl()};
+    auto expectEverywhere = [&] {
+      const PictureArea area = pictureAreaOf(w, h);
+      for (int dy = 0; dy < area.h; ++dy) {
+        for (int dx = 0; dx < area.w; ++dx) {
+          const int x = int(int64_t(dx) * 640 / area.w), y = int(int64_t(dy) * 480 / area.h);
+          const Rgb6 c = screen.paletteEntry(screen.pixels()[y * 640 + x]);
+          const uint32_t want =
+              uint32_t(dacTo8Bit(c.r)) << 16 | uint32_t(dacTo8Bit(c.g)) << 8 | dacTo8Bit(c.b);
+          ASSERT_EQ(PixelAt(surface.get(), area.x + dx, area.y + dy), want) << dx << "," << dy;
+        }
+      }
+    };
+    picture.draw(screen, surface.get());
+    expectEverywhere();
+    screen.fillBox(101, 77, 333, 301, 12);
+    screen.line(5, 470, 600, 3, 0);
+    picture.draw(screen, surface.get());
+    expectEverywhere();
+  }
 }
 
 TEST(WindowPicture, ScaledSpansCoverEveryWindowPixelOfTheirSourcePixels) {

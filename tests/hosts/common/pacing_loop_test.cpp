@@ -1,0 +1,105 @@
+// The pacing loop on a simulated real clock: a program that draws at every poll, as the heart
+// monitor's trace does, against a host whose real time passes only while it sleeps (and a little
+// for each poll the program makes).
+#include "hosts/common/pacing_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace kovra::platform {
+namespace {
+
+constexpr int64_t kFrame = 1'000'000 / 60;
+constexpr int64_t kPollRealMicros = 2;  // what one poll of the program costs in real time
+
+class SimulatedHost : public Host, public PacedHost {
+ public:
+  struct Frame {
+    int64_t real;       // when it was shown
+    int64_t drawnUpTo;  // the emulated moment of the last drawing it holds
+  };
+
+  explicit SimulatedHost(int64_t frameMicros) : pacing_({.frameMicros = frameMicros}) {}
+
+  void sync(Machine& machine, SyncReason /*reason*/) override {
+    real_ += kPollRealMicros;
+    pacing_.inputLookDue(real_);
+    pacing_.keepPace(machine, *this);
+    pacing_.presentIfDue(machine, *this);
+  }
+  void tone(const ToneEvent& /*event*/) override {}
+  void present(Machine& machine) override { pacing_.present(machine, *this); }
+
+  int64_t realMicros() const override { return real_; }
+  bool frameWanted(Machine& machine) override { return !machine.screen().dirty().empty(); }
+  bool showFrame(Machine& machine) override {
+    frames.push_back({real_, drawnUpTo});
+    machine.screen().clearDirty();
+    return true;
+  }
+  void waitForInput(Machine& /*machine*/, int64_t micros) override {
+    ++waits;
+    real_ += micros;
+  }
+  bool inputWaiting(const Machine& /*machine*/) const override { return false; }
+
+  std::vector<Frame> frames;
+  int64_t drawnUpTo = 0;
+  int waits = 0;
+
+ private:
+  PacingLoop pacing_;
+  int64_t real_ = 0;
+};
+
+// A dot that moves on at every poll, for `seconds` of emulated time.
+void drawAtEveryPoll(Machine& machine, SimulatedHost& host, int64_t seconds) {
+  machine.screen().setMode(ScreenMode::Vga640x480);
+  while (machine.clock().elapsedMicros() < seconds * 1'000'000) {
+    const int64_t now = machine.clock().elapsedMicros();
+    machine.screen().pset(int(now / 1000 % 640), 100, 15);
+    host.drawnUpTo = now;
+    machine.inkey();
+  }
+}
+
+class PacingLoopTest : public testing::TestWithParam<int64_t> {};
+
+// Each frame holds what the program drew until its moment, and at most kMaxLeadMicros more,
+// at a frame time faster than that lead and slower; the frames follow one another a frame time
+// apart: the animation as smooth as the frame rate allows.
+TEST_P(PacingLoopTest, AFrameHoldsWhatWasDrawnUntilItsMomentAFrameTimeApart) {
+  const int64_t frameMicros = GetParam();
+  SimulatedHost host(frameMicros);
+  Machine machine(host, {});
+  drawAtEveryPoll(machine, host, 2);
+  ASSERT_GT(host.frames.size(), size_t(2'000'000 / frameMicros - 3));
+  for (size_t i = 2; i < host.frames.size(); ++i) {
+    const SimulatedHost::Frame& frame = host.frames[i];
+    SCOPED_TRACE(testing::Message() << "frame " << i << " at " << frame.real);
+    // The poll that finds the program far enough ahead comes after it drew once more.
+    EXPECT_LE(frame.drawnUpTo,
+              frame.real + RealTimePace::kMaxLeadMicros + Machine::kPollCostMicros);
+    EXPECT_GE(frame.drawnUpTo, frame.real - Machine::kPollCostMicros);
+    EXPECT_GE(frame.real - host.frames[i - 1].real, frameMicros);
+    EXPECT_LE(frame.real - host.frames[i - 1].real, frameMicros + 1000);
+  }
+}
+
+// The program draws the next frame as soon as one has gone out: the host sleeps once a frame,
+// not a second time to let real time catch up with the program.
+TEST_P(PacingLoopTest, AProgramThatDrawsAllTheTimeSleepsOnceAFrame) {
+  SimulatedHost host(GetParam());
+  Machine machine(host, {});
+  drawAtEveryPoll(machine, host, 2);
+  EXPECT_LE(host.waits, int(host.frames.size()) + 2);
+}
+
+// The window's and the page's 60 frames a second, and the terminal's 30.
+INSTANTIATE_TEST_SUITE_P(FrameTimes, PacingLoopTest, testing::Values(kFrame, 1'000'000 / 30));
+
+}  // namespace
+}  // namespace kovra::platform
