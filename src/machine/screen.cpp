@@ -118,6 +118,7 @@ void Screen::setMode(ScreenMode mode) {
     textCodes_.assign(geo_.cols * geo_.rows, kBlankCode);
     textAttrs_.assign(geo_.cols * geo_.rows, static_cast<uint8_t>(fg_));
   }
+  glyphStamps_.assign(size_t(geo_.cols) * size_t(geo_.rows), 0);
   viewTop_ = 1;
   viewBottom_ = geo_.rows;
   row_ = col_ = 1;
@@ -168,7 +169,14 @@ void Screen::markDirty(int x0, int y0, int x1, int y1) {
   y1 = std::min(y1, geo_.height - 1);
   if (x1 < x0 || y1 < y0) return;
   dirty_.add(x0, y0, x1, y1);
-  dirtyCells_.add(y0 / geo_.cellH, x0 / geo_.cellW, y1 / geo_.cellH, x1 / geo_.cellW);
+  const int row0 = y0 / geo_.cellH, col0 = x0 / geo_.cellW;
+  const int row1 = std::min(y1 / geo_.cellH, geo_.rows - 1);
+  const int col1 = std::min(x1 / geo_.cellW, geo_.cols - 1);
+  dirtyCells_.add(row0, col0, row1, col1);
+  for (int row = row0; row <= row1; ++row) {
+    const auto first = glyphStamps_.begin() + row * geo_.cols;
+    std::fill(first + col0, first + col1 + 1, 0u);
+  }
 }
 
 }  // namespace kovra::platform

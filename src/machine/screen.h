@@ -168,6 +168,10 @@ class Screen {
   std::array<Rgb6, 16> palette_{};
   // Text mode keeps its cells as the adapter's memory held them: code and attribute.
   std::vector<uint8_t> textCodes_, textAttrs_;
+  // Per cell, the glyph and colours it was last painted with, while nothing else has drawn into
+  // it since (0 otherwise): painting it so again changes no pixel, and is skipped. Programs
+  // print the same text over and over (a clock, every pass of a loop).
+  std::vector<uint32_t> glyphStamps_;
   int row_ = 1, col_ = 1;
   bool pendingWrap_ = false;
   int viewTop_ = 1, viewBottom_ = 25;

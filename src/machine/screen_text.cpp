@@ -156,6 +156,10 @@ void Screen::renderTextCell(int row, int col) {
 }
 
 void Screen::paintGlyph(int row, int col, uint8_t code, int fg, int bg) {
+  constexpr uint32_t kStamped = 1u << 24;
+  const uint32_t stamp = kStamped | code | uint32_t(fg & 0xFF) << 8 | uint32_t(bg & 0xFF) << 16;
+  const size_t cell = size_t(row - 1) * size_t(geo_.cols) + size_t(col - 1);
+  if (glyphStamps_[cell] == stamp) return;
   const int x0 = (col - 1) * geo_.cellW, y0 = (row - 1) * geo_.cellH;
   if (isGraphics()) {
     const Font& font = graphicsFont(mode_);
@@ -181,6 +185,7 @@ void Screen::paintGlyph(int row, int col, uint8_t code, int fg, int bg) {
     }
   }
   markDirty(x0, y0, x0 + geo_.cellW - 1, y0 + geo_.cellH - 1);
+  glyphStamps_[cell] = stamp;
 }
 
 }  // namespace kovra::platform
