@@ -2,6 +2,7 @@
 // that a host looks again at those cells alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -60,6 +61,37 @@ TEST(DirtyCells, AModeSwitchMarksTheWholeScreen) {
   screen.clearDirty();
   screen.setMode(ScreenMode::Vga640x480);
   EXPECT_EQ(touchedCells(screen).size(), size_t(80 * 30));
+}
+
+// Printing what a cell already shows changes no pixel and marks nothing; once anything else has
+// drawn into the cell, or the colour differs, the same print paints it again.
+TEST(DirtyCells, APrintOfWhatACellShowsMarksNothingUntilSomethingDrewIntoIt) {
+  for (const ScreenMode mode : {ScreenMode::Vga640x480, ScreenMode::Text80x25}) {
+    SCOPED_TRACE(int(mode));
+    Screen screen;
+    screen.setMode(mode);
+    const auto printAt = [&](int colour) {
+      screen.setColor(colour);
+      screen.locate(5, 10);
+      screen.print("12:00", false);
+    };
+    printAt(14);
+    const std::vector<uint8_t> shown(screen.pixels(), screen.pixels() + 640 * 400);
+    screen.clearDirty();
+    printAt(14);
+    EXPECT_TRUE(screen.dirtyCells().empty());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), screen.pixels()));
+
+    printAt(12);
+    EXPECT_EQ(touchedCells(screen), (Cells{{4, 9}, {4, 10}, {4, 11}, {4, 12}, {4, 13}}));
+    if (mode == ScreenMode::Text80x25) continue;
+    printAt(14);
+    screen.clearDirty();
+    screen.pset(73, 70, 2);  // into the cell of the first digit
+    printAt(14);
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), screen.pixels()));
+    EXPECT_EQ(touchedCells(screen), (Cells{{4, 9}}));
+  }
 }
 
 }  // namespace
