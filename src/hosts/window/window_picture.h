@@ -68,7 +68,6 @@ class WindowPicture {
   void findPixelChanges(const Screen& screen);
   void findPixelChanges(const Screen& screen, DirtyRect rect);
   void findPaletteChanges(const Screen& screen);
-  void remember(const Screen& screen, int y, int x0, int x1);
   void measureColours(int y, int width);
   bool colourLeavesItsBounds(int y, const uint8_t* row, int x0, int x1) const;
   void widenColours(int y, const uint8_t* row, int x0, int x1);
