@@ -12,6 +12,11 @@ begin_window_test record Xvfb xdotool
 
 start_virtual_display
 xdotool mousemove 1590 1190
+# The file is named by the minute of its save. The window's clock is moved up whenever the
+# program falls behind real time (a loaded machine), and the replay's clock is not, so a run that
+# straddles a minute may name its file a minute later than the replay: the run starts early in a
+# minute.
+while [ "$(date +%S | sed 's/^0//')" -gt 30 ]; do sleep 1; done
 (cd "$WORK" && exec timeout 120 "$KOVRA" --mute --dir window --record session.txt \
   >"$WORK/window.out" 2>"$WORK/window.err") &
 KOVRA_PID=$!
