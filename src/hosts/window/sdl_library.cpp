@@ -1,75 +1,58 @@
 #include "hosts/window/sdl_library.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <type_traits>
+
+#include "machine/shared_library.h"
 
 namespace kovra::platform {
 
 static_assert(
     std::is_same_v<decltype(SdlLibrary::getWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
 
-namespace {
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function, std::string& error) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  if (!function) error = std::string("SDL2 lacks ") + name;
-  return function != nullptr;
-}
-
-}  // namespace
-
-// Kept loaded for the run: SDL's own threads (audio, the display's) may run until the process
-// ends.
 std::optional<SdlLibrary> loadSdlLibrary(std::string& error) {
-  void* library = dlopen(KOVRA_SDL2_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    error = std::string("cannot load SDL2: ") + (why ? why : KOVRA_SDL2_SONAME);
-    return std::nullopt;
-  }
+  SharedLibrary library(KOVRA_SDL2_SONAME, "SDL2", error);
+  if (!library.opened()) return std::nullopt;
   SdlLibrary api{};
   const bool complete =
-      resolve(library, "SDL_Init", api.init, error) &&
-      resolve(library, "SDL_InitSubSystem", api.initSubSystem, error) &&
-      resolve(library, "SDL_Quit", api.quit, error) &&
-      resolve(library, "SDL_QuitSubSystem", api.quitSubSystem, error) &&
-      resolve(library, "SDL_SetHint", api.setHint, error) &&
-      resolve(library, "SDL_GetError", api.getError, error) &&
-      resolve(library, "SDL_GetCurrentVideoDriver", api.getCurrentVideoDriver, error) &&
-      resolve(library, "SDL_GetDisplayUsableBounds", api.getDisplayUsableBounds, error) &&
-      resolve(library, "SDL_GetCurrentDisplayMode", api.getCurrentDisplayMode, error) &&
-      resolve(library, "SDL_CreateWindow", api.createWindow, error) &&
-      resolve(library, "SDL_DestroyWindow", api.destroyWindow, error) &&
-      resolve(library, "SDL_GetWindowSurface", api.getWindowSurface, error) &&
-      resolve(library, "SDL_UpdateWindowSurface", api.updateWindowSurface, error) &&
-      resolve(library, "SDL_UpdateWindowSurfaceRects", api.updateWindowSurfaceRects, error) &&
-      resolve(library, "SDL_SetWindowMinimumSize", api.setWindowMinimumSize, error) &&
-      resolve(library, "SDL_GetWindowDisplayIndex", api.getWindowDisplayIndex, error) &&
-      resolve(library, "SDL_GetWindowSize", api.getWindowSize, error) &&
-      resolve(library, "SDL_GetWindowFlags", api.getWindowFlags, error) &&
-      resolve(library, "SDL_SetWindowFullscreen", api.setWindowFullscreen, error) &&
-      resolve(library, "SDL_SetWindowTitle", api.setWindowTitle, error) &&
-      resolve(library, "SDL_GetWindowWMInfo", api.getWindowWMInfo, error) &&
-      resolve(library, "SDL_ShowCursor", api.showCursor, error) &&
-      resolve(library, "SDL_StartTextInput", api.startTextInput, error) &&
-      resolve(library, "SDL_PumpEvents", api.pumpEvents, error) &&
-      resolve(library, "SDL_PeepEvents", api.peepEvents, error) &&
-      resolve(library, "SDL_WaitEventTimeout", api.waitEventTimeout, error) &&
-      resolve(library, "SDL_GetModState", api.getModState, error) &&
-      resolve(library, "SDL_GetPerformanceCounter", api.getPerformanceCounter, error) &&
-      resolve(library, "SDL_GetPerformanceFrequency", api.getPerformanceFrequency, error) &&
-      resolve(library, "SDL_MapRGB", api.mapRGB, error) &&
-      resolve(library, "SDL_FillRect", api.fillRect, error) &&
-      resolve(library, "SDL_LockSurface", api.lockSurface, error) &&
-      resolve(library, "SDL_UnlockSurface", api.unlockSurface, error) &&
-      resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice, error) &&
-      resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice, error) &&
-      resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice, error) &&
-      resolve(library, "SDL_QueueAudio", api.queueAudio, error) &&
-      resolve(library, "SDL_GetQueuedAudioSize", api.getQueuedAudioSize, error);
+      library.resolve("SDL_Init", api.init) &&
+      library.resolve("SDL_InitSubSystem", api.initSubSystem) &&
+      library.resolve("SDL_Quit", api.quit) &&
+      library.resolve("SDL_QuitSubSystem", api.quitSubSystem) &&
+      library.resolve("SDL_SetHint", api.setHint) &&
+      library.resolve("SDL_GetError", api.getError) &&
+      library.resolve("SDL_GetCurrentVideoDriver", api.getCurrentVideoDriver) &&
+      library.resolve("SDL_GetDisplayUsableBounds", api.getDisplayUsableBounds) &&
+      library.resolve("SDL_GetCurrentDisplayMode", api.getCurrentDisplayMode) &&
+      library.resolve("SDL_CreateWindow", api.createWindow) &&
+      library.resolve("SDL_DestroyWindow", api.destroyWindow) &&
+      library.resolve("SDL_GetWindowSurface", api.getWindowSurface) &&
+      library.resolve("SDL_UpdateWindowSurface", api.updateWindowSurface) &&
+      library.resolve("SDL_UpdateWindowSurfaceRects", api.updateWindowSurfaceRects) &&
+      library.resolve("SDL_SetWindowMinimumSize", api.setWindowMinimumSize) &&
+      library.resolve("SDL_GetWindowDisplayIndex", api.getWindowDisplayIndex) &&
+      library.resolve("SDL_GetWindowSize", api.getWindowSize) &&
+      library.resolve("SDL_GetWindowFlags", api.getWindowFlags) &&
+      library.resolve("SDL_SetWindowFullscreen", api.setWindowFullscreen) &&
+      library.resolve("SDL_SetWindowTitle", api.setWindowTitle) &&
+      library.resolve("SDL_GetWindowWMInfo", api.getWindowWMInfo) &&
+      library.resolve("SDL_ShowCursor", api.showCursor) &&
+      library.resolve("SDL_StartTextInput", api.startTextInput) &&
+      library.resolve("SDL_PumpEvents", api.pumpEvents) &&
+      library.resolve("SDL_PeepEvents", api.peepEvents) &&
+      library.resolve("SDL_WaitEventTimeout", api.waitEventTimeout) &&
+      library.resolve("SDL_GetModState", api.getModState) &&
+      library.resolve("SDL_GetPerformanceCounter", api.getPerformanceCounter) &&
+      library.resolve("SDL_GetPerformanceFrequency", api.getPerformanceFrequency) &&
+      library.resolve("SDL_MapRGB", api.mapRGB) && library.resolve("SDL_FillRect", api.fillRect) &&
+      library.resolve("SDL_LockSurface", api.lockSurface) &&
+      library.resolve("SDL_UnlockSurface", api.unlockSurface) &&
+      library.resolve("SDL_OpenAudioDevice", api.openAudioDevice) &&
+      library.resolve("SDL_PauseAudioDevice", api.pauseAudioDevice) &&
+      library.resolve("SDL_CloseAudioDevice", api.closeAudioDevice) &&
+      library.resolve("SDL_QueueAudio", api.queueAudio) &&
+      library.resolve("SDL_GetQueuedAudioSize", api.getQueuedAudioSize);
   if (!complete) return std::nullopt;
   return api;
 }
