@@ -22,7 +22,8 @@ class SimulatedHost : public Host, public PacedHost {
     int64_t drawnUpTo;  // the emulated moment of the last drawing it holds
   };
 
-  explicit SimulatedHost(int64_t frameMicros) : pacing_({.frameMicros = frameMicros}) {}
+  explicit SimulatedHost(int64_t frameMicros, bool onBeat = false, int64_t startMicros = 0)
+      : pacing_({.frameMicros = frameMicros, .framesOnBeat = onBeat}), real_(startMicros) {}
 
   void sync(Machine& machine, SyncReason /*reason*/) override {
     real_ += kPollRealMicros;
@@ -52,7 +53,7 @@ class SimulatedHost : public Host, public PacedHost {
 
  private:
   PacingLoop pacing_;
-  int64_t real_ = 0;
+  int64_t real_;
 };
 
 // A dot that moves on at every poll, for `seconds` of emulated time.
@@ -95,6 +96,27 @@ TEST_P(PacingLoopTest, AProgramThatDrawsAllTheTimeSleepsOnceAFrame) {
   SimulatedHost host(GetParam());
   Machine machine(host, {});
   drawAtEveryPoll(machine, host, 2);
+  EXPECT_LE(host.waits, int(host.frames.size()) + 2);
+}
+
+// On a beat, every frame goes out at the start of a beat of the real clock (whatever moment the
+// host started at), one a beat, each beat taken, and still with one sleep a frame.
+TEST_P(PacingLoopTest, FramesOnABeatGoOutAtItsStartOneABeat) {
+  const int64_t frameMicros = GetParam();
+  SimulatedHost host(frameMicros, true, 12'345'678);
+  Machine machine(host, {});
+  drawAtEveryPoll(machine, host, 2);
+  ASSERT_GT(host.frames.size(), size_t(2'000'000 / frameMicros - 3));
+  for (size_t i = 2; i < host.frames.size(); ++i) {
+    const SimulatedHost::Frame& frame = host.frames[i];
+    SCOPED_TRACE(testing::Message() << "frame " << i << " at " << frame.real);
+    EXPECT_LE(frame.real % frameMicros, 100);
+    EXPECT_EQ(frame.real / frameMicros - host.frames[i - 1].real / frameMicros, 1);
+    const int64_t sinceStart = frame.real - 12'345'678;
+    EXPECT_LE(frame.drawnUpTo,
+              sinceStart + RealTimePace::kMaxLeadMicros + frameMicros + Machine::kPollCostMicros);
+    EXPECT_GE(frame.drawnUpTo, sinceStart - frameMicros - Machine::kPollCostMicros);
+  }
   EXPECT_LE(host.waits, int(host.frames.size()) + 2);
 }
 
