@@ -30,13 +30,18 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
     // Once the frame it waited for has gone out with nothing else waiting, the program runs on
     // at once instead of after a second sleep until real time has caught up: an animation wakes
     // the host once a picture.
-    if (due && presentIfDue(machine, host) && !host.frameWanted(machine)) break;
+    if (presentIfDue(machine, host) && !host.frameWanted(machine)) break;
     const int64_t now = host.realMicros();
     int64_t waitMicros = lead;
     int64_t shortest = 1000;
     if (host.frameWanted(machine)) {
       const int64_t untilDue = due ? 0 : frameLead - RealTimePace::kMaxLeadMicros + 1000;
       waitMicros = frameWaitMicros(now, untilDue);
+      // The rest of an answer the program draws ahead of real time goes out a step after the
+      // first picture of it, not at its moment: a key taken ahead, echoed a poll later.
+      if (now < answerOpenUntil_) {
+        waitMicros = std::min(waitMicros, lastPresentMicros_ + kAnswerStepMicros - now);
+      }
       // A wake on the beat is kept to the microsecond, however close the beat.
       if (options_.framesOnBeat && waitMicros > 0) shortest = 1;
     }
