@@ -30,19 +30,25 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
     // Once the frame it waited for has gone out with nothing else waiting, the program runs on
     // at once instead of after a second sleep until real time has caught up: an animation wakes
     // the host once a picture.
-    if (due && presentIfDue(machine, host) && !host.frameWanted(machine)) break;
+    if (presentIfDue(machine, host) && !host.frameWanted(machine)) break;
     const int64_t now = host.realMicros();
     int64_t waitMicros = lead;
+    int64_t shortest = 1000;
     if (host.frameWanted(machine)) {
-      // A frame waits for its moment and for the cap on frames, even past the lead: a wake
-      // before either would show nothing.
       const int64_t untilDue = due ? 0 : frameLead - RealTimePace::kMaxLeadMicros + 1000;
-      waitMicros = std::max(untilDue, lastPresentMicros_ + options_.frameMicros - now);
+      waitMicros = frameWaitMicros(now, untilDue);
+      // The rest of an answer the program draws ahead of real time goes out a step after the
+      // first picture of it, not at its moment: a key taken ahead, echoed a poll later.
+      if (now < answerOpenUntil_) {
+        waitMicros = std::min(waitMicros, lastPresentMicros_ + kAnswerStepMicros - now);
+      }
+      // A wake on the beat is kept to the microsecond, however close the beat.
+      if (options_.framesOnBeat && waitMicros > 0) shortest = 1;
     }
     if (const auto deadline = host.inputDeadline()) {
       waitMicros = std::min(waitMicros, *deadline - now);
     }
-    host.waitForInput(machine, std::max<int64_t>(1000, waitMicros));
+    host.waitForInput(machine, std::max(shortest, waitMicros));
   }
   pace_.lookedForInput(host.realMicros());
 }
@@ -57,7 +63,7 @@ bool PacingLoop::presentIfDue(Machine& machine, PacedHost& host) {
   const bool answering = inputUnanswered_ && !host.inputWaiting(machine);
   const bool answerGoesOn = now < answerOpenUntil_ && now - lastPresentMicros_ >= kAnswerStepMicros;
   if (!answering && !answerGoesOn) {
-    if (now - lastPresentMicros_ < options_.frameMicros) return false;
+    if (now < nextFrameMicros()) return false;
     const int64_t lead = leadNow(machine, host);
     if (!RealTimePace::frameDue(pace_.frameLead(machine.clock(), lead))) return false;
   }
@@ -87,7 +93,24 @@ RealTimePace::Activity PacingLoop::activityOf(Machine& machine, PacedHost& host,
 int64_t PacingLoop::leadLimit(RealTimePace::Activity activity) const {
   const int64_t limit = RealTimePace::leadLimit(activity);
   if (activity != RealTimePace::Activity::Showing) return limit;
-  return std::max(limit, lastPresentMicros_ + options_.frameMicros - realAtLook_);
+  return std::max(limit, nextFrameMicros() - realAtLook_);
+}
+
+// The earliest moment of the next frame nothing asked for: a frame time after the last, or the
+// next beat.
+int64_t PacingLoop::nextFrameMicros() const {
+  const int64_t frame = options_.frameMicros;
+  if (!options_.framesOnBeat) return lastPresentMicros_ + frame;
+  return (lastPresentMicros_ >= 0 ? lastPresentMicros_ / frame + 1 : 0) * frame;
+}
+
+// A frame waits for its moment and for the cap on frames, even past the lead (a wake before
+// either would show nothing), and then for its beat.
+int64_t PacingLoop::frameWaitMicros(int64_t now, int64_t untilDue) const {
+  const int64_t wait = std::max(untilDue, nextFrameMicros() - now);
+  if (!options_.framesOnBeat || wait <= 0) return wait;
+  const int64_t frame = options_.frameMicros;
+  return (now + wait + frame - 1) / frame * frame - now;
 }
 
 int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {

@@ -41,6 +41,10 @@ class PacedHost {
 struct PacingOptions {
   // At most one frame this often, unless it answers input.
   int64_t frameMicros = 1'000'000 / 60;
+  // Frames nothing asked for go out on a beat common to every process on the machine, as a
+  // display's refresh does: at multiples of the frame time on the monotonic clock, one a beat at
+  // most. Many sessions' animations then wake the kernel together instead of each on its own.
+  bool framesOnBeat = false;
   // After this long with nothing shown or sounded the host rests (0: never): a sleep past the
   // quiet lead that leaves emulated time behind real time. Input ends the rest and the clock is
   // moved up; only the program's own timed changes come up to a rest late.
@@ -87,6 +91,8 @@ class PacingLoop {
   int64_t leadLimit(RealTimePace::Activity activity) const;
   int64_t leadNow(Machine& machine, PacedHost& host);
   bool restDue(const Machine& machine, PacedHost& host) const;
+  int64_t nextFrameMicros() const;
+  int64_t frameWaitMicros(int64_t now, int64_t untilDue) const;
 
   // After the first picture of an answer, the next go out at once for this long, at most one
   // each step.

@@ -127,6 +127,7 @@ class TerminalHost : public Host, private PacedHost {
 
   std::optional<TerminalSize> size_;
   PacingLoop pacing_{{.frameMicros = kFrameMicros,
+                      .framesOnBeat = true,
                       .restAfterMicros = kIdleRestMicros,
                       .restMicros = kIdleRestMicros}};
   int64_t stallMicros_;

@@ -435,8 +435,10 @@ void TerminalSession::wait(int64_t micros, bool wakeOnInput) {
   pollfd fds[3] = {{signalTarget.wakeRead, POLLIN, 0}, {-1, POLLOUT, 0}, {-1, POLLIN, 0}};
   if (outputWaiting() && !hungUp_) fds[1].fd = writeFd_;
   if (wakeOnInput && !hungUp_) fds[2].fd = inFd_;
-  const int millis = int(std::max<int64_t>(1, (micros + 999) / 1000));
-  if (poll(fds, 3, millis) > 0 && (fds[0].revents & POLLIN)) {
+  // To the microsecond: a wake on the frames' beat stays on it.
+  const int64_t nanos = std::max<int64_t>(1, micros) * 1000;
+  const timespec timeout{time_t(nanos / 1'000'000'000), long(nanos % 1'000'000'000)};
+  if (ppoll(fds, 3, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
     char drain[64];
     while (::read(signalTarget.wakeRead, drain, sizeof drain) > 0) {
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "machine/machine.h"
@@ -22,7 +24,8 @@ class SimulatedHost : public Host, public PacedHost {
     int64_t drawnUpTo;  // the emulated moment of the last drawing it holds
   };
 
-  explicit SimulatedHost(int64_t frameMicros) : pacing_({.frameMicros = frameMicros}) {}
+  explicit SimulatedHost(int64_t frameMicros, bool onBeat = false, int64_t startMicros = 0)
+      : pacing_({.frameMicros = frameMicros, .framesOnBeat = onBeat}), real_(startMicros) {}
 
   void sync(Machine& machine, SyncReason /*reason*/) override {
     real_ += kPollRealMicros;
@@ -40,19 +43,27 @@ class SimulatedHost : public Host, public PacedHost {
     machine.screen().clearDirty();
     return true;
   }
-  void waitForInput(Machine& /*machine*/, int64_t micros) override {
+  void waitForInput(Machine& machine, int64_t micros) override {
     ++waits;
+    if (keyAt && *keyAt <= real_ + micros) {
+      real_ = std::max(real_, *keyAt);
+      keyAt.reset();
+      machine.keyboard().press(KeyPress::character('q'));
+      pacing_.noteInput();
+      return;
+    }
     real_ += micros;
   }
-  bool inputWaiting(const Machine& /*machine*/) const override { return false; }
+  bool inputWaiting(const Machine& machine) const override { return !machine.keyboard().empty(); }
 
   std::vector<Frame> frames;
   int64_t drawnUpTo = 0;
   int waits = 0;
+  std::optional<int64_t> keyAt;  // the real moment a key comes
 
  private:
   PacingLoop pacing_;
-  int64_t real_ = 0;
+  int64_t real_;
 };
 
 // A dot that moves on at every poll, for `seconds` of emulated time.
@@ -96,6 +107,53 @@ TEST_P(PacingLoopTest, AProgramThatDrawsAllTheTimeSleepsOnceAFrame) {
   Machine machine(host, {});
   drawAtEveryPoll(machine, host, 2);
   EXPECT_LE(host.waits, int(host.frames.size()) + 2);
+}
+
+// On a beat, every frame goes out at the start of a beat of the real clock (whatever moment the
+// host started at), one a beat, each beat taken, and still with one sleep a frame.
+TEST_P(PacingLoopTest, FramesOnABeatGoOutAtItsStartOneABeat) {
+  const int64_t frameMicros = GetParam();
+  SimulatedHost host(frameMicros, true, 12'345'678);
+  Machine machine(host, {});
+  drawAtEveryPoll(machine, host, 2);
+  ASSERT_GT(host.frames.size(), size_t(2'000'000 / frameMicros - 3));
+  for (size_t i = 2; i < host.frames.size(); ++i) {
+    const SimulatedHost::Frame& frame = host.frames[i];
+    SCOPED_TRACE(testing::Message() << "frame " << i << " at " << frame.real);
+    EXPECT_LE(frame.real % frameMicros, 100);
+    EXPECT_EQ(frame.real / frameMicros - host.frames[i - 1].real / frameMicros, 1);
+    const int64_t sinceStart = frame.real - 12'345'678;
+    EXPECT_LE(frame.drawnUpTo,
+              sinceStart + RealTimePace::kMaxLeadMicros + frameMicros + Machine::kPollCostMicros);
+    EXPECT_GE(frame.drawnUpTo, sinceStart - frameMicros - Machine::kPollCostMicros);
+  }
+  EXPECT_LE(host.waits, int(host.frames.size()) + 2);
+}
+
+// A key comes while a form's cursor blink, drawn ahead of real time, waits for its moment. The
+// program takes the key, and its first picture goes out with the blink; the letter it draws a
+// poll later must follow at once, not at that poll's moment a quiet lead ahead.
+TEST_P(PacingLoopTest, ALetterDrawnAPollAfterTheAnswerBeganFollowsAtOnce) {
+  for (const int64_t keyAt : {250'000, 260'000, 333'000, 480'000}) {
+    SCOPED_TRACE(testing::Message() << "key at " << keyAt);
+    SimulatedHost host(GetParam(), true, 1'000'000);
+    host.keyAt = 1'000'000 + keyAt;
+    Machine machine(host, {});
+    machine.screen().setMode(ScreenMode::Vga640x480);
+    std::optional<int64_t> letterDrawn;
+    while (machine.clock().elapsedMicros() < 1'000'000 && !letterDrawn) {
+      const int64_t now = machine.clock().elapsedMicros();
+      if (now % 100'000 == 0) machine.screen().pset(int(now / 100'000), 10, 15);  // the blink
+      if (!machine.inkey().empty()) {
+        machine.inkey();  // a poll later
+        machine.screen().pset(300, 200, 14);
+        letterDrawn = host.frames.size();
+      }
+    }
+    ASSERT_TRUE(letterDrawn);
+    while (host.frames.size() <= size_t(*letterDrawn)) machine.inkey();
+    EXPECT_LE(host.frames[*letterDrawn].real - (1'000'000 + keyAt), 2000);
+  }
 }
 
 // The window's and the page's 60 frames a second, and the terminal's 30.
