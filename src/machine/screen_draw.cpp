@@ -132,7 +132,12 @@ std::pair<int64_t, int64_t> stepLine(int64_t a0, int64_t b0, int64_t a1, int64_t
 
 void Screen::pset(int x, int y, int colour) {
   if (!isGraphics() || x < 0 || y < 0 || x >= geo_.width || y >= geo_.height) return;
-  pixelRow(y)[x] = attributeOf(colour);
+  // A point that already has the colour changes nothing, and marks nothing: the heart monitor's
+  // trace sets the same pixel at several passes before it moves on.
+  uint8_t& pixel = pixelRow(y)[x];
+  const uint8_t attribute = attributeOf(colour);
+  if (pixel == attribute) return;
+  pixel = attribute;
   markDirty(x, y, x, y);
 }
 

@@ -63,6 +63,19 @@ TEST(DirtyCells, AModeSwitchMarksTheWholeScreen) {
   EXPECT_EQ(touchedCells(screen).size(), size_t(80 * 30));
 }
 
+// A point set to the colour it already has marks nothing; a different colour marks its cell.
+TEST(DirtyCells, APointThatKeepsItsColourMarksNothing) {
+  Screen screen;
+  screen.setMode(ScreenMode::Vga640x480);
+  screen.pset(100, 100, 10);
+  screen.clearDirty();
+  screen.pset(100, 100, 10);
+  EXPECT_TRUE(screen.dirtyCells().empty());
+  screen.pset(100, 100, 11);
+  EXPECT_EQ(touchedCells(screen), (Cells{{6, 12}}));
+  EXPECT_EQ(screen.point(100, 100), 11);
+}
+
 // Printing what a cell already shows changes no pixel and marks nothing; once anything else has
 // drawn into the cell, or the colour differs, the same print paints it again.
 TEST(DirtyCells, APrintOfWhatACellShowsMarksNothingUntilSomethingDrewIntoIt) {
