@@ -71,7 +71,8 @@ void drawAtEveryPoll(Machine& machine, SimulatedHost& host, int64_t seconds) {
   machine.screen().setMode(ScreenMode::Vga640x480);
   while (machine.clock().elapsedMicros() < seconds * 1'000'000) {
     const int64_t now = machine.clock().elapsedMicros();
-    machine.screen().pset(int(now / 1000 % 640), 100, 15);
+    // Each lap of the dot in a colour of its own, so that every poll changes a pixel.
+    machine.screen().pset(int(now / 1000 % 640), 100, int(1 + now / 640'000 % 15));
     host.drawnUpTo = now;
     machine.inkey();
   }
