@@ -125,6 +125,9 @@ class TerminalSession {
   bool restored_ = false;
   bool hungUp_ = false;
   bool inputEnded_ = false;  // the input reached its end, or the line is gone
+  // The last wait watched the input and found nothing on it (no bytes, no end): the read that
+  // follows need not look again.
+  bool inputQuiet_ = false;
   SavedActions previousActions_{};
 };
 
