@@ -313,7 +313,7 @@ bool TerminalHost::drawPicture(Machine& machine) {
   const int rows = size_              ? size_->rows
                    : assumedRows_ > 0 ? assumedRows_
                                       : TerminalPicture::kAllRows;
-  const std::string bytes = picture_.draw(machine.screen(), rows);
+  const std::string& bytes = picture_.draw(machine.screen(), rows);
   if (bytes.empty()) return false;
   if (!session_.write(bytes)) lostTerminal();
   line_.sent(bytes.size(), realMicros());

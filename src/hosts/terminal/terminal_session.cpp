@@ -340,7 +340,9 @@ ssize_t TerminalSession::sendSome(std::string_view bytes) {
 }
 
 bool TerminalSession::write(std::string_view bytes) {
-  return writeRaw(telnet_ ? telnet_->encode(bytes) : std::string(bytes));
+  if (!telnet_) return writeRaw(bytes);
+  telnet_->encode(bytes, encoded_);
+  return writeRaw(encoded_);
 }
 
 bool TerminalSession::writeRaw(std::string_view bytes) {

@@ -117,6 +117,7 @@ class TerminalSession {
   size_t backlogSent_ = 0;
   int64_t lastProgressMicros_ = 0;
   std::optional<TelnetCodec> telnet_;
+  std::string encoded_;     // the last write as it went on the wire, its buffer kept
   std::string earlyInput_;  // typed while the telnet options were agreed
   bool windowChanged_ = false;
   bool mouseReports_;
