@@ -182,8 +182,12 @@ void TerminalPicture::pickView(const Screen& screen, int terminalRows) {
     content_.resize(size_t(g.rows));
     for (int row = 1; row <= g.rows; ++row) content_[size_t(row - 1)] = contentOf(row, g.cols);
   } else {
+    // The changed cells come a row at a time: each row is looked at once.
+    int lastRow = 0;
     for (const uint32_t cell : changedCells_) {
       const int row = int(cell / uint32_t(g.cols)) + 1;
+      if (row == lastRow) continue;
+      lastRow = row;
       content_[size_t(row - 1)] = contentOf(row, g.cols);
     }
   }
