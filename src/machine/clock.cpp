@@ -1,6 +1,5 @@
 #include "machine/clock.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace kovra::platform {
@@ -49,6 +48,23 @@ void civilFromDays(int64_t days, CivilTime& out) {
   out.day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
   out.month = int(mp < 10 ? mp + 3 : mp - 9);
   out.year = int(yearOfEra + era * 400 + (out.month <= 2));
+}
+
+// As printf's "%0*d": at least `width` characters, the sign counted in them.
+void appendPadded(std::string& out, int value, int width) {
+  char digits[12];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do {
+    digits[count++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) {
+    out += '-';
+    --width;
+  }
+  for (int pad = count; pad < width; ++pad) out += '0';
+  while (count > 0) out += digits[--count];
 }
 
 bool readDigits(const std::string& text, size_t at, size_t count, int& value) {
@@ -118,15 +134,25 @@ CivilTime Clock::now() const {
 
 std::string Clock::dateText() const {
   const CivilTime t = now();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
+  std::string text;
+  text.reserve(10);
+  appendPadded(text, t.month, 2);
+  text += '-';
+  appendPadded(text, t.day, 2);
+  text += '-';
+  appendPadded(text, t.year, 4);
   return text;
 }
 
 std::string Clock::timeText() const {
   const CivilTime t = now();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  std::string text;
+  text.reserve(8);
+  appendPadded(text, t.hour, 2);
+  text += ':';
+  appendPadded(text, t.minute, 2);
+  text += ':';
+  appendPadded(text, t.second, 2);
   return text;
 }
 

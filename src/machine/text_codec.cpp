@@ -108,6 +108,8 @@ char32_t cp437ToUnicode(uint8_t code) {
 }
 
 std::optional<uint8_t> unicodeToCp437(char32_t ch) {
+  // Printable ASCII is its own code: most of what a picture writes needs no look-up.
+  if (ch >= 0x20 && ch < 0x7F) return uint8_t(ch);
   static const std::unordered_map<char32_t, uint8_t> kReverse = buildReverseTable();
   auto found = kReverse.find(ch);
   if (found == kReverse.end()) return std::nullopt;

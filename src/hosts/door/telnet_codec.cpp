@@ -121,9 +121,9 @@ void TelnetCodec::subnegotiation() {
   if (cols > 0 && rows > 0) window_ = TelnetWindow{cols, rows};
 }
 
-std::string TelnetCodec::encode(std::string_view data) const {
+void TelnetCodec::encode(std::string_view data, std::string& out) const {
   const bool binary = ours_[kBinary] == Q::Yes;
-  std::string out;
+  out.clear();
   out.reserve(data.size() + data.size() / 16);
   for (size_t i = 0; i < data.size(); ++i) {
     const auto byte = static_cast<uint8_t>(data[i]);
@@ -131,7 +131,6 @@ std::string TelnetCodec::encode(std::string_view data) const {
     if (byte == kIac) out += data[i];
     if (byte == '\r' && !binary && (i + 1 == data.size() || data[i + 1] != '\n')) out += '\0';
   }
-  return out;
 }
 
 }  // namespace kovra::platform

@@ -33,7 +33,13 @@ class TelnetCodec {
   std::string decode(std::string_view bytes, std::string& replies);
   // The door's bytes as they go on the wire: IAC doubled, and a CR not followed by LF sent as
   // CR NUL unless the caller accepted binary transmission.
-  std::string encode(std::string_view data) const;
+  std::string encode(std::string_view data) const {
+    std::string out;
+    encode(data, out);
+    return out;
+  }
+  // The same into `out` (replacing what it held), whose buffer a caller keeps.
+  void encode(std::string_view data, std::string& out) const;
 
   // What the decoder holds from one call to the next (an unfinished subnegotiation): never more
   // than kLongestSubnegotiation, whatever a caller sends.

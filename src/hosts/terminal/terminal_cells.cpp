@@ -101,17 +101,18 @@ CellLook blockCell(const Screen& screen, int row, int col, BlockSet blocks) {
   const uint8_t* pixels = cellPixels(screen, row, col);
   const int halfW = g.cellW / 2, halfH = g.cellH / 2;
   std::array<std::array<int, 16>, 4> counts{};
-  std::array<int, 4> sizes{};
-  std::array<int, 16> totals{};
   for (int y = 0; y < g.cellH; ++y) {
-    for (int x = 0; x < g.cellW; ++x) {
-      const int quadrant = (x >= halfW ? 1 : 0) + (y >= halfH ? 2 : 0);
-      const uint8_t colour = pixels[y * g.width + x] & 15;
-      ++counts[size_t(quadrant)][colour];
-      ++sizes[size_t(quadrant)];
-      ++totals[colour];
-    }
+    const uint8_t* row = pixels + size_t(y) * size_t(g.width);
+    std::array<int, 16>& left = counts[y >= halfH ? 2 : 0];
+    std::array<int, 16>& right = counts[y >= halfH ? 3 : 1];
+    for (int x = 0; x < halfW; ++x) ++left[row[x] & 15];
+    for (int x = halfW; x < g.cellW; ++x) ++right[row[x] & 15];
   }
+  const int lowerH = g.cellH - halfH, rightW = g.cellW - halfW;
+  const std::array<int, 4> sizes = {halfW * halfH, rightW * halfH, halfW * lowerH, rightW * lowerH};
+  std::array<int, 16> totals{};
+  for (size_t c = 0; c < 16; ++c)
+    totals[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
   int bg = 0;
   for (int c = 1; c < 16; ++c) {
     if (totals[size_t(c)] > totals[size_t(bg)]) bg = c;

@@ -149,8 +149,8 @@ void TerminalHost::handleSignals() {
 
 // A board's caller whose time is up leaves as on a hang-up: what was typed is saved and the exit
 // notice shows, while the line is still there to show it.
-void TerminalHost::checkTimeLeft() {
-  if (timeLimitMicros_ > 0 && realMicros() - startMicros_ >= timeLimitMicros_) {
+void TerminalHost::checkTimeLeft(int64_t nowMicros) {
+  if (timeLimitMicros_ > 0 && nowMicros - startMicros_ >= timeLimitMicros_) {
     cutOff({0, "the caller's time on the board ran out"});
   }
 }
@@ -159,16 +159,18 @@ void TerminalHost::cutOff(HostHangUp hangUp) {
   if (!hangUp_) hangUp_ = std::move(hangUp);
 }
 
+// Once the terminal has hung up the run is cut off already; otherwise the time left is checked
+// with the moment the input was read, one reading of the clock for both.
 void TerminalHost::readInput(Machine& machine) {
-  checkTimeLeft();
   if (hungUp_) return;
   const auto bytes = session_.readAvailable();
+  const int64_t now = realMicros();
+  checkTimeLeft(now);
   if (!bytes) {
     hungUp_ = true;
     cutOff({1, "the terminal hung up"});
     return;
   }
-  const int64_t now = realMicros();
   input_.feed(*bytes, now);
   input_.expire(now);
   for (const TerminalEvent& event : input_.take()) {
@@ -280,7 +282,7 @@ bool TerminalHost::frameWanted(Machine& machine) {
   pictureWaitsForLine_ = false;
   if (session_.outputWaiting() && !outputCaughtUp()) return false;
   if (!picture_.pending(machine.screen())) return false;
-  pictureWaitsForLine_ = !line_.drained(realMicros());
+  pictureWaitsForLine_ = line_.paced() && !line_.drained(realMicros());
   return !pictureWaitsForLine_;
 }
 
@@ -313,10 +315,10 @@ bool TerminalHost::drawPicture(Machine& machine) {
   const int rows = size_              ? size_->rows
                    : assumedRows_ > 0 ? assumedRows_
                                       : TerminalPicture::kAllRows;
-  const std::string bytes = picture_.draw(machine.screen(), rows);
+  const std::string& bytes = picture_.draw(machine.screen(), rows);
   if (bytes.empty()) return false;
   if (!session_.write(bytes)) lostTerminal();
-  line_.sent(bytes.size(), realMicros());
+  if (line_.paced()) line_.sent(bytes.size(), realMicros());
   return true;
 }
 

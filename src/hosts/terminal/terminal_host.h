@@ -95,7 +95,7 @@ class TerminalHost : public Host, private PacedHost {
   std::optional<int64_t> inputDeadline() const override;
 
   void handleSignals();
-  void checkTimeLeft();
+  void checkTimeLeft(int64_t nowMicros);
   void readInput(Machine& machine);
   void deliver(Machine& machine, const TerminalEvent& event);
   void feedKeys(Machine& machine);

@@ -192,21 +192,18 @@ void TerminalOutput::appendGlyph(std::string& out, char32_t glyph) const {
   }
 }
 
-std::string TerminalOutput::update(const std::vector<TermCell>& wanted, int cols, int rows) {
-  std::string out;
+void TerminalOutput::update(std::string& out, const std::vector<TermCell>& wanted, int cols,
+                            int rows) {
   startPicture(out, cols, rows);
   for (size_t index = 0; index < size_t(cols) * size_t(rows); ++index) {
     updateCell(out, wanted[index], index);
   }
-  return out;
 }
 
-std::string TerminalOutput::update(const std::vector<TermCell>& wanted, int cols, int rows,
-                                   const std::vector<uint32_t>& changed) {
-  if (!known_ || cols != cols_ || rows != rows_) return update(wanted, cols, rows);
-  std::string out;
+void TerminalOutput::update(std::string& out, const std::vector<TermCell>& wanted, int cols,
+                            int rows, const std::vector<uint32_t>& changed) {
+  if (!known_ || cols != cols_ || rows != rows_) return update(out, wanted, cols, rows);
   for (const uint32_t index : changed) updateCell(out, wanted[index], index);
-  return out;
 }
 
 void TerminalOutput::startPicture(std::string& out, int cols, int rows) {
@@ -335,16 +332,17 @@ void TerminalOutput::setColours(std::string& out, std::optional<uint32_t> fg,
 void TerminalOutput::setAnsi16(std::string& out, std::optional<uint32_t> fg,
                                std::optional<uint32_t> bg) {
   const bool bright = fg ? *fg >= kBright : bold_;
-  std::vector<uint32_t> codes;
+  std::array<uint32_t, 3> codes;
+  size_t count = 0;
   if (bold_ && !bright) {
-    codes.push_back(0);
+    codes[count++] = 0;
     if (!bg) bg = bg_;
     bg_.reset();
   }
-  if (bright && !bold_) codes.push_back(1);
-  if (fg) codes.push_back(30 + kSgrOfTextColour[*fg & 7]);
-  if (bg) codes.push_back(40 + kSgrOfTextColour[*bg & 7]);
-  for (size_t i = 0; i < codes.size(); ++i) {
+  if (bright && !bold_) codes[count++] = 1;
+  if (fg) codes[count++] = 30 + kSgrOfTextColour[*fg & 7];
+  if (bg) codes[count++] = 40 + kSgrOfTextColour[*bg & 7];
+  for (size_t i = 0; i < count; ++i) {
     if (i > 0) out += ';';
     appendNumber(out, codes[i]);
   }

@@ -43,11 +43,23 @@ class TerminalOutput {
   // The bytes that show `wanted` (cols x rows cells, row by row) at the top left of the
   // terminal. The first picture, one of a new size, and the first after invalidate() clear the
   // terminal and write every cell.
-  std::string update(const std::vector<TermCell>& wanted, int cols, int rows);
+  std::string update(const std::vector<TermCell>& wanted, int cols, int rows) {
+    std::string out;
+    update(out, wanted, cols, rows);
+    return out;
+  }
   // The same bytes when only the cells at `changed` (indices into `wanted`, ascending) may
   // differ from the last picture: the cost follows the change, not the size of the picture.
   std::string update(const std::vector<TermCell>& wanted, int cols, int rows,
-                     const std::vector<uint32_t>& changed);
+                     const std::vector<uint32_t>& changed) {
+    std::string out;
+    update(out, wanted, cols, rows, changed);
+    return out;
+  }
+  // As above, appended to `out`, whose buffer a caller keeps from one picture to the next.
+  void update(std::string& out, const std::vector<TermCell>& wanted, int cols, int rows);
+  void update(std::string& out, const std::vector<TermCell>& wanted, int cols, int rows,
+              const std::vector<uint32_t>& changed);
   // What the terminal shows is no longer known (it was resized or written over).
   void invalidate() { known_ = false; }
 

@@ -105,7 +105,8 @@ void TerminalPicture::takeChanges(Screen& screen) {
   screen.clearDirty();
 }
 
-std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
+const std::string& TerminalPicture::draw(Screen& screen, int terminalRows) {
+  bytes_.clear();
   const ModeGeometry& g = screen.geometry();
   if (screen.modeVersion() != shownMode_ || screen.backdropVersion() != shownBackdrop_) {
     if (screen.modeVersion() != shownMode_) {
@@ -131,7 +132,7 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
 
   const bool newPalette = paletteChanged(screen);
   if (!invalidated_ && !looksChanged_ && !newPalette && focusOf(screen) == shownFocus_) {
-    return {};
+    return bytes_;
   }
   looksChanged_ = false;
   if (newPalette) {
@@ -148,7 +149,6 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
 
   const std::vector<int>& rows = view_.rows();
   const size_t cols = size_t(g.cols);
-  std::string bytes;
   if (wholePicture_) {
     cells_.resize(rows.size() * cols);
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -156,7 +156,7 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
         fillCell(r * cols + col, size_t(rows[r] - 1) * cols + col);
       }
     }
-    bytes = output_.update(cells_, g.cols, int(rows.size()));
+    output_.update(bytes_, cells_, g.cols, int(rows.size()));
   } else {
     changedTermCells_.clear();
     for (const uint32_t cell : changedCells_) {
@@ -167,11 +167,11 @@ std::string TerminalPicture::draw(Screen& screen, int terminalRows) {
       changedTermCells_.push_back(uint32_t(at));
     }
     std::sort(changedTermCells_.begin(), changedTermCells_.end());
-    bytes = output_.update(cells_, g.cols, int(rows.size()), changedTermCells_);
+    output_.update(bytes_, cells_, g.cols, int(rows.size()), changedTermCells_);
   }
   changedCells_.clear();
   wholePicture_ = false;
-  return bytes;
+  return bytes_;
 }
 
 // The rows to show, from what every row carries now; a different choice of rows (or of the
@@ -182,15 +182,18 @@ void TerminalPicture::pickView(const Screen& screen, int terminalRows) {
     content_.resize(size_t(g.rows));
     for (int row = 1; row <= g.rows; ++row) content_[size_t(row - 1)] = contentOf(row, g.cols);
   } else {
+    // The changed cells come a row at a time: each row is looked at once.
+    int lastRow = 0;
     for (const uint32_t cell : changedCells_) {
       const int row = int(cell / uint32_t(g.cols)) + 1;
+      if (row == lastRow) continue;
+      lastRow = row;
       content_[size_t(row - 1)] = contentOf(row, g.cols);
     }
   }
   shownFocus_ = focusOf(screen);
-  const std::vector<int> before = view_.rows();
-  view_.pick(content_, shownFocus_, terminalRows);
-  if (view_.rows() == before && viewRowOf_.size() == size_t(g.rows)) return;
+  if (!view_.pick(content_, shownFocus_, terminalRows) && viewRowOf_.size() == size_t(g.rows))
+    return;
   wholePicture_ = true;
   viewRowOf_.assign(size_t(g.rows), -1);
   for (size_t r = 0; r < view_.rows().size(); ++r) viewRowOf_[size_t(view_.rows()[r] - 1)] = int(r);

@@ -27,8 +27,8 @@ class TerminalPicture {
   // the last call.
   bool pending(Screen& screen);
   // The bytes that show the screen as it stands on a terminal of `terminalRows` rows (none when
-  // nothing changed); clears the screen's changed area.
-  std::string draw(Screen& screen, int terminalRows = kAllRows);
+  // nothing changed); clears the screen's changed area. They stay until the next draw.
+  const std::string& draw(Screen& screen, int terminalRows = kAllRows);
   static constexpr int kAllRows = 1 << 16;
   // The text DOS would leave on the console (machine/screen_dump's consoleText), in the
   // terminal's characters with its line ends, from the start of a line: what stays on its main
@@ -76,6 +76,7 @@ class TerminalPicture {
   std::vector<int> viewRowOf_;       // the terminal row (0-based) of each screen row, or -1
   std::vector<TermCell> cells_;
   std::vector<uint32_t> changedTermCells_;
+  std::string bytes_;  // the last picture's, its buffer kept for the next
 };
 
 }  // namespace kovra::platform

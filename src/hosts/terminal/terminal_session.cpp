@@ -340,7 +340,9 @@ ssize_t TerminalSession::sendSome(std::string_view bytes) {
 }
 
 bool TerminalSession::write(std::string_view bytes) {
-  return writeRaw(telnet_ ? telnet_->encode(bytes) : std::string(bytes));
+  if (!telnet_) return writeRaw(bytes);
+  telnet_->encode(bytes, encoded_);
+  return writeRaw(encoded_);
 }
 
 bool TerminalSession::writeRaw(std::string_view bytes) {
@@ -407,6 +409,11 @@ std::string TerminalSession::readRemaining() {
 
 // A portion at most; the end of the input is reported by the look after the last bytes.
 std::optional<std::string> TerminalSession::readRaw() {
+  // The wait just before found nothing to read: what came since is read at the next look.
+  if (std::exchange(inputQuiet_, false)) {
+    if (hungUp_) return std::nullopt;
+    return std::string();
+  }
   std::string bytes;
   while (!inputEnded_ && bytes.size() < kReadPortion) {
     pollfd in{inFd_, POLLIN, 0};
@@ -438,11 +445,13 @@ void TerminalSession::wait(int64_t micros, bool wakeOnInput) {
   // To the microsecond: a wake on the frames' beat stays on it.
   const int64_t nanos = std::max<int64_t>(1, micros) * 1000;
   const timespec timeout{time_t(nanos / 1'000'000'000), long(nanos % 1'000'000'000)};
-  if (ppoll(fds, 3, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+  const int ready = ppoll(fds, 3, &timeout, nullptr);
+  if (ready > 0 && (fds[0].revents & POLLIN)) {
     char drain[64];
     while (::read(signalTarget.wakeRead, drain, sizeof drain) > 0) {
     }
   }
+  inputQuiet_ = ready >= 0 && fds[2].fd >= 0 && fds[2].revents == 0;
   if (fds[1].revents) flushOutput();
 }
 

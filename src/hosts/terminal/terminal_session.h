@@ -117,6 +117,7 @@ class TerminalSession {
   size_t backlogSent_ = 0;
   int64_t lastProgressMicros_ = 0;
   std::optional<TelnetCodec> telnet_;
+  std::string encoded_;     // the last write as it went on the wire, its buffer kept
   std::string earlyInput_;  // typed while the telnet options were agreed
   bool windowChanged_ = false;
   bool mouseReports_;
@@ -125,6 +126,9 @@ class TerminalSession {
   bool restored_ = false;
   bool hungUp_ = false;
   bool inputEnded_ = false;  // the input reached its end, or the line is gone
+  // The last wait watched the input and found nothing on it (no bytes, no end): the read that
+  // follows need not look again.
+  bool inputQuiet_ = false;
   SavedActions previousActions_{};
 };
 

@@ -14,17 +14,25 @@ size_t dropRows(const std::vector<RowContent>& content, RowContent kind, FocusRo
                 std::vector<bool>& keep, size_t count) {
   size_t dropped = 0;
   for (; dropped < count; ++dropped) {
-    std::vector<size_t> best, run;
+    // A stretch by where it starts and how many of its rows are still shown.
+    size_t bestStart = 0, bestShown = 0, start = 0, shown = 0;
     for (size_t i = 0; i <= content.size(); ++i) {
       if (i < content.size() && content[i] == kind && !focus.holds(int(i) + 1)) {
-        if (keep[i]) run.push_back(i);
+        if (keep[i] && shown++ == 0) start = i;
         continue;
       }
-      if (!run.empty() && run.size() >= best.size()) best = run;
-      run.clear();
+      if (shown > 0 && shown >= bestShown) {
+        bestStart = start;
+        bestShown = shown;
+      }
+      shown = 0;
     }
-    if (best.empty()) break;
-    keep[best[best.size() / 2]] = false;
+    if (bestShown == 0) break;
+    size_t middle = bestStart;
+    for (size_t skip = bestShown / 2; skip > 0 || !keep[middle]; ++middle) {
+      if (keep[middle]) --skip;
+    }
+    keep[middle] = false;
   }
   return dropped;
 }
@@ -32,7 +40,8 @@ size_t dropRows(const std::vector<RowContent>& content, RowContent kind, FocusRo
 // More rows than the terminal has, each with text or the focus: the first (the title), the
 // last (the tab at the foot), and between them the topmost window over the rest that holds the
 // focus (its top, when the focus is taller than the window).
-std::vector<int> windowOver(const std::vector<int>& kept, FocusRows focus, size_t shown) {
+void windowOver(const std::vector<int>& kept, FocusRows focus, size_t shown,
+                std::vector<int>& rows) {
   const bool framed = shown >= 3;
   const size_t first = framed ? 1 : 0;
   const size_t end = framed ? kept.size() - 1 : kept.size();
@@ -46,26 +55,34 @@ std::vector<int> windowOver(const std::vector<int>& kept, FocusRows focus, size_
   size_t top = first;
   if (high && *high >= top + size) top = *high + 1 - size;
   if (low && *low < top) top = *low;
-  std::vector<int> rows;
+  rows.clear();
   if (framed) rows.push_back(kept.front());
   rows.insert(rows.end(), kept.begin() + long(top), kept.begin() + long(top + size));
   if (framed) rows.push_back(kept.back());
-  return rows;
 }
 
 }  // namespace
 
-void TerminalView::pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows) {
+// The buffers are the view's own and kept from one picture to the next: a picture allocates
+// nothing here.
+bool TerminalView::pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows) {
   const size_t shown = size_t(std::max(1, terminalRows));
-  std::vector<bool> keep(content.size(), true);
+  keep_.assign(content.size(), true);
   size_t excess = content.size() > shown ? content.size() - shown : 0;
-  excess -= dropRows(content, RowContent::Backdrop, focus, keep, excess);
-  excess -= dropRows(content, RowContent::Drawing, focus, keep, excess);
-  std::vector<int> kept;
+  excess -= dropRows(content, RowContent::Backdrop, focus, keep_, excess);
+  excess -= dropRows(content, RowContent::Drawing, focus, keep_, excess);
+  kept_.clear();
   for (size_t i = 0; i < content.size(); ++i) {
-    if (keep[i]) kept.push_back(int(i) + 1);
+    if (keep_[i]) kept_.push_back(int(i) + 1);
   }
-  rows_ = kept.size() <= shown ? kept : windowOver(kept, focus, shown);
+  if (kept_.size() > shown) {
+    windowOver(kept_, focus, shown, picked_);
+  } else {
+    picked_.swap(kept_);
+  }
+  if (picked_ == rows_) return false;
+  rows_.swap(picked_);
+  return true;
 }
 
 int TerminalView::screenRowOf(int terminalRow) const {

@@ -24,8 +24,8 @@ struct FocusRows {
 
 class TerminalView {
  public:
-  // `content` holds one entry a screen row (row 1 first).
-  void pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows);
+  // `content` holds one entry a screen row (row 1 first). True when the rows shown changed.
+  bool pick(const std::vector<RowContent>& content, FocusRows focus, int terminalRows);
 
   // The screen rows shown, top to bottom.
   const std::vector<int>& rows() const { return rows_; }
@@ -34,6 +34,8 @@ class TerminalView {
 
  private:
   std::vector<int> rows_;
+  std::vector<bool> keep_;
+  std::vector<int> kept_, picked_;
 };
 
 }  // namespace kovra::platform

@@ -74,6 +74,15 @@ class Caller {
     }
     return bytes;
   }
+  // What the door sends until `text` is among it (at most `most`).
+  std::string readUntil(const std::string& text, std::chrono::seconds most) {
+    std::string bytes;
+    const auto end = Clock::now() + most;
+    while (Clock::now() < end && bytes.find(text) == std::string::npos) {
+      bytes += readUntilQuiet(std::chrono::milliseconds(100), std::chrono::seconds(1));
+    }
+    return bytes;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -107,6 +116,27 @@ TEST(DoorPace, ASlowCallerGetsTheLatestMenuNotEveryStepOfIt) {
   }
   EXPECT_LT(slowMenu.size(), fastMenu.size() / 2);
   EXPECT_LT(slowMenu.size(), 2 * slowScreen.size());
+}
+
+// Keys typed one at a time land at every moment of the door's cycle of sleeps and pictures,
+// just after a sleep that saw no input among them: each is read, in order.
+TEST(DoorPace, KeysTypedBetweenTheDoorsWakesAreEachRead) {
+  testing::TempDir dir;
+  Caller caller(dir, 0);
+  caller.readUntil("Press a key", std::chrono::seconds(10));
+  caller.send(" ");
+  caller.readUntil("Navigation", std::chrono::seconds(30));
+  caller.send("\x1b[B\r");  // Down, Enter: the Coder form
+  ASSERT_NE(caller.readUntil("Handle:", std::chrono::seconds(30)).find("Handle:"),
+            std::string::npos);
+  const std::string typed = "Zed Quill";
+  for (size_t i = 0; i < typed.size(); ++i) {
+    caller.send(typed.substr(i, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(7 + 11 * (i % 5)));
+  }
+  caller.readUntilQuiet(std::chrono::milliseconds(300), std::chrono::seconds(2));
+  caller.redraw();
+  EXPECT_NE(caller.readUntil(typed, std::chrono::seconds(10)).find(typed), std::string::npos);
 }
 
 }  // namespace
