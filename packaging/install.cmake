@@ -113,11 +113,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the libraries the binary links (libpng, the C run-time) and names the
-# Debian packages and versions that provide them.
+# dpkg-shlibdeps finds the libraries the binary links (the C run-time) and names the Debian
+# packages and versions that provide them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL2 (the window and the speaker) and libxlsxwriter (read --xlsx) are loaded at run time, which
-# dpkg-shlibdeps cannot see. 2.0.12 is the oldest version Debian's symbols file gives for every
-# SDL routine the program calls.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libxlsxwriter4")
+# SDL2 (the window and the speaker), libpng (headless shots) and libxlsxwriter (read --xlsx) are
+# loaded at run time, which dpkg-shlibdeps cannot see. 2.0.12 is the oldest version Debian's
+# symbols file gives for every SDL routine the program calls; libpng's version is its shlibs'.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0 (>= 2.0.12), libpng16-16 (>= 1.6.2-1), libxlsxwriter4")
 include(CPack)

@@ -93,10 +93,8 @@ void DirtyCells::clear() {
   rows_ = 0;
 }
 
+// The framebuffers hold the largest mode from the start: a mode switch never holds two.
 Screen::Screen() {
-  // Room for the largest mode from the start: a mode switch never holds two framebuffers.
-  pixels_.reserve(kMaxFramePixels);
-  backdrop_.reserve(kMaxFramePixels);
   setMode(ScreenMode::Text80x25);
   // Power-on state, not a switch the host has to notice.
   modeVersion_ = 0;
@@ -106,8 +104,8 @@ Screen::Screen() {
 void Screen::setMode(ScreenMode mode) {
   mode_ = mode;
   geo_ = geometryOf(mode);
-  pixels_.assign(static_cast<size_t>(geo_.width) * geo_.height, 0);
-  backdrop_.assign(pixels_.size(), 0);
+  pixels_.clearTo(static_cast<size_t>(geo_.width) * geo_.height);
+  backdrop_.clearTo(pixels_.size());
   focusFirst_ = focusLast_ = 0;
   fg_ = isGraphics() ? kGraphicsForeground : kTextForeground;
   bg_ = 0;
@@ -130,7 +128,7 @@ void Screen::setMode(ScreenMode mode) {
 }
 
 void Screen::markBackdrop() {
-  backdrop_ = pixels_;
+  backdrop_.copyFrom(pixels_);
   ++backdropVersion_;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/frame_buffer.h"
+
 namespace kovra::platform {
 
 enum class ScreenMode { Text80x25, Vga640x480, Ega640x350 };
@@ -117,7 +119,7 @@ class Screen {
            double aspect = 1.0);
 
   // --- for hosts -----------------------------------------------------------------------------
-  const uint8_t* pixels() const { return pixels_.data(); }  // one attribute per pixel
+  const uint8_t* pixels() const { return pixels_.bytes(); }  // one attribute per pixel
   const DirtyRect& dirty() const { return dirty_; }
   // The cells within dirty() that were drawn into.
   const DirtyCells& dirtyCells() const { return dirtyCells_; }
@@ -132,7 +134,7 @@ class Screen {
   // What the screen shows now is its backdrop: a cell that still shows it carries nothing.
   // setMode and cls make the cleared screen the backdrop of what they clear.
   void markBackdrop();
-  const uint8_t* backdrop() const { return backdrop_.data(); }  // laid out as pixels()
+  const uint8_t* backdrop() const { return backdrop_.bytes(); }  // laid out as pixels()
   // Increments when markBackdrop changed what counts as backdrop.
   uint64_t backdropVersion() const { return backdropVersion_; }
   // The text rows of what the user works on now (the field being typed in, the highlight),
@@ -155,7 +157,7 @@ class Screen {
   // Adds a rectangle, clipped to the screen, to the changed area.
   void markDirty(int x0, int y0, int x1, int y1);
   void resetPalette();
-  uint8_t* pixelRow(int y) { return pixels_.data() + static_cast<size_t>(y) * geo_.width; }
+  uint8_t* pixelRow(int y) { return pixels_.writable() + static_cast<size_t>(y) * geo_.width; }
   // Clipped spans: a row from x0 to x1 and a column from y0 to y1, ends included, any order.
   void fillRowSpan(int y, int x0, int x1, uint8_t colour);
   void fillColumnSpan(int x, int y0, int y1, uint8_t colour);
@@ -164,7 +166,7 @@ class Screen {
 
   ScreenMode mode_ = ScreenMode::Text80x25;
   ModeGeometry geo_{};
-  std::vector<uint8_t> pixels_;
+  FrameBuffer pixels_{kMaxFramePixels};
   std::array<Rgb6, 16> palette_{};
   // Text mode keeps its cells as the adapter's memory held them: code and attribute.
   std::vector<uint8_t> textCodes_, textAttrs_;
@@ -179,7 +181,7 @@ class Screen {
   DirtyRect dirty_;
   DirtyCells dirtyCells_;
   uint64_t paletteVersion_ = 0, modeVersion_ = 0;
-  std::vector<uint8_t> backdrop_;
+  FrameBuffer backdrop_{kMaxFramePixels};  // laid out as pixels_
   uint64_t backdropVersion_ = 0;
   int focusFirst_ = 0, focusLast_ = 0;
 };

@@ -261,7 +261,7 @@ void Screen::drawEllipse(double cx, double cy, double radius, int colour, double
     return;
   }
 
-  const Canvas canvas{pixels_.data(), geo_.width, geo_.height};
+  const Canvas canvas{pixels_.writable(), geo_.width, geo_.height};
   const uint8_t c = static_cast<uint8_t>(colour & 15);
   const ArcTest arcTest = range ? ArcTest{range->start, range->end, irx, iry} : ArcTest{};
   const ArcTest* test = range ? &arcTest : nullptr;

@@ -143,7 +143,7 @@ void Screen::pset(int x, int y, int colour) {
 
 int Screen::point(int x, int y) const {
   if (!isGraphics() || x < 0 || y < 0 || x >= geo_.width || y >= geo_.height) return -1;
-  return pixels_[static_cast<size_t>(y) * geo_.width + x];
+  return pixels_.bytes()[static_cast<size_t>(y) * geo_.width + x];
 }
 
 void Screen::fillRowSpan(int y, int x0, int x1, uint8_t colour) {
@@ -177,7 +177,7 @@ void Screen::line(double fx0, double fy0, double fx1, double fy1, int colour) {
     return;
   }
   const int width = geo_.width;
-  uint8_t* pixels = pixels_.data();
+  uint8_t* pixels = pixels_.writable();
   if (std::abs(x1 - x0) >= std::abs(y1 - y0)) {
     int minY = geo_.height, maxY = -1;
     auto [first, last] = stepLine(x0, y0, x1, y1, geo_.width, geo_.height, [&](int x, int y) {
@@ -240,11 +240,11 @@ void Screen::floodFill(int x, int y, int paint, int border) {
   const int width = geo_.width, height = geo_.height;
   if (paintColour == borderColour) {
     // Painted pixels become border pixels, so the screen itself remembers where the fill has been.
-    fillRegion(pixels_.data(), width, height, x, y, borderColour, grow);
+    fillRegion(pixels_.writable(), width, height, x, y, borderColour, grow);
   } else {
     // Otherwise a plane of walls (the border pixels) records where the fill has been.
     std::vector<uint8_t> walls(pixels_.size());
-    std::transform(pixels_.begin(), pixels_.end(), walls.begin(),
+    std::transform(pixels_.bytes(), pixels_.bytes() + pixels_.size(), walls.begin(),
                    [borderColour](uint8_t pixel) { return pixel == borderColour; });
     fillRegion(walls.data(), width, height, x, y, 1, [&](int row, int left, int right) {
       std::memset(pixelRow(row) + left, paintColour, right - left + 1);

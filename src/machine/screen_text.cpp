@@ -125,9 +125,10 @@ void Screen::clearTextRows(int topRow, int bottomRow) {
     std::fill(textAttrs_.begin() + first, textAttrs_.begin() + last + 1, attr);
     fill = static_cast<uint8_t>(bg_);
   }
+  const size_t first = static_cast<size_t>(y0) * geo_.width;
   const size_t count = static_cast<size_t>(y1 - y0) * geo_.width;
-  std::memset(pixelRow(y0), fill, count);
-  std::memset(backdrop_.data() + static_cast<size_t>(y0) * geo_.width, fill, count);
+  pixels_.fill(first, count, fill);
+  backdrop_.fill(first, count, fill);
   markDirty(0, y0, geo_.width - 1, y1 - 1);
 }
 

@@ -1,6 +1,6 @@
 // A shared library opened at run time, only by the runs that need it (the window's SDL2, the
-// workbook's libxlsxwriter), and its routines looked up by name. It stays loaded for the run:
-// its routines, and threads it started, may run until the process ends.
+// shots' libpng, the workbook's libxlsxwriter), and its routines looked up by name. It stays loaded
+// for the run: its routines, and threads it started, may run until the process ends.
 #pragma once
 
 #include <dlfcn.h>

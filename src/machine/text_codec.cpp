@@ -1,12 +1,13 @@
 // Code page 437 <-> Unicode, and the run-time's number-to-text formats.
 #include "machine/text_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+#include <iterator>
 
 namespace kovra::platform {
 namespace {
@@ -61,15 +62,33 @@ constexpr Alias kAliases[] = {
     {0x2208, 0xEE},  // element of for epsilon
 };
 
-std::unordered_map<char32_t, uint8_t> buildReverseTable() {
-  std::unordered_map<char32_t, uint8_t> reverse;
-  for (int code = 0; code < 256; ++code) reverse.emplace(kCp437[code], uint8_t(code));
-  // The control characters themselves also name their bytes.
-  for (int code = 1; code < 32; ++code) reverse.emplace(char32_t(code), uint8_t(code));
-  reverse.emplace(char32_t(0x7F), uint8_t(0x7F));
-  for (const Alias& alias : kAliases) reverse.emplace(alias.ch, alias.code);
-  return reverse;
-}
+// Every character beyond ASCII that names a byte, in order, for a binary search: the table's
+// graphic symbols and the look-alikes (ASCII, control characters among it, names its own bytes).
+// A constant, not a table built at the first lookup: a door's first screen makes no hash map.
+struct Named {
+  char32_t ch = 0;
+  uint8_t code = 0;
+};
+constexpr size_t kNamedCapacity = 256 + std::size(kAliases);
+struct NamedTable {
+  std::array<Named, kNamedCapacity> entries{};
+  size_t count = 0;
+};
+constexpr NamedTable kNamed = [] {
+  NamedTable table;
+  auto add = [&table](char32_t ch, uint8_t code) {
+    if (ch < 0x80) return;
+    for (size_t i = 0; i < table.count; ++i) {
+      if (table.entries[i].ch == ch) return;  // the first byte to show a character keeps it
+    }
+    table.entries[table.count++] = {ch, code};
+  };
+  for (int code = 0; code < 256; ++code) add(kCp437[size_t(code)], uint8_t(code));
+  for (const Alias& alias : kAliases) add(alias.ch, alias.code);
+  std::sort(table.entries.begin(), table.entries.begin() + ptrdiff_t(table.count),
+            [](const Named& a, const Named& b) { return a.ch < b.ch; });
+  return table;
+}();
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -108,12 +127,13 @@ char32_t cp437ToUnicode(uint8_t code) {
 }
 
 std::optional<uint8_t> unicodeToCp437(char32_t ch) {
-  // Printable ASCII is its own code: most of what a picture writes needs no look-up.
-  if (ch >= 0x20 && ch < 0x7F) return uint8_t(ch);
-  static const std::unordered_map<char32_t, uint8_t> kReverse = buildReverseTable();
-  auto found = kReverse.find(ch);
-  if (found == kReverse.end()) return std::nullopt;
-  return found->second;
+  // ASCII is its own code: most of what a picture writes needs no look-up.
+  if (ch < 0x80) return uint8_t(ch);
+  const auto end = kNamed.entries.begin() + ptrdiff_t(kNamed.count);
+  const auto found = std::lower_bound(kNamed.entries.begin(), end, ch,
+                                      [](const Named& entry, char32_t c) { return entry.ch < c; });
+  if (found == end || found->ch != ch) return std::nullopt;
+  return found->code;
 }
 
 std::string cp437ToUtf8(std::string_view cp437) {

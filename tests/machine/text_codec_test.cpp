@@ -25,6 +25,17 @@ TEST(Cp437, EveryCodeRoundTripsThroughUnicodeAndUtf8) {
   EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
 }
 
+// Control characters name their own bytes; a look-alike names the byte of the character it
+// resembles, which keeps its own.
+TEST(Cp437, ControlCharactersAndLookAlikesNameTheirBytes) {
+  const std::pair<char32_t, uint8_t> cases[] = {
+      {U'\0', 0},        {U'\x01', 1},      {U'\x1F', 31},     {U'\x7F', 0x7F},
+      {U'\u03B2', 0xE1}, {U'\u00DF', 0xE1}, {U'\u03BC', 0xE6}, {U'\u00B5', 0xE6},
+      {U'\u2126', 0xEA}, {U'\u03A9', 0xEA}, {U'\u2205', 0xED}, {U'\u2208', 0xEE},
+  };
+  for (auto [ch, code] : cases) EXPECT_EQ(unicodeToCp437(ch), code) << uint32_t(ch);
+}
+
 TEST(Cp437, DropsCharactersWithoutACodePage437Form) {
   EXPECT_EQ(utf8ToCp437("a€b✓c"), "abc");
   EXPECT_EQ(utf8ToCp437("Größe"),

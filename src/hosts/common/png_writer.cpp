@@ -1,10 +1,12 @@
 #include "hosts/common/png_writer.h"
 
-#include <png.h>
-
 #include <array>
+#include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <optional>
+
+#include "hosts/common/png_library.h"
 
 namespace kovra::platform {
 
@@ -27,32 +29,36 @@ std::vector<uint8_t> screenRgb(const Screen& screen) {
   return rgb;
 }
 
-bool writeScreenPng(const Screen& screen, const std::filesystem::path& file) {
+bool writeScreenPng(const Screen& screen, const std::filesystem::path& file, std::string& error) {
+  // Loaded first: a run that cannot write PNGs leaves no empty file behind.
+  const std::optional<PngLibrary> png = loadPngLibrary(error);
+  if (!png) return false;
   const ModeGeometry& g = screen.geometry();
   const std::vector<uint8_t> rgb = screenRgb(screen);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
   if (!out) return false;
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_structp writer = png->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = writer ? png->createInfoStruct(writer) : nullptr;
   if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+    png->destroyWriteStruct(&writer, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  // What png_jmpbuf() expands to, through the loaded library.
+  if (setjmp(*png->setLongjmpFn(writer, longjmp, sizeof(jmp_buf)))) {
+    png->destroyWriteStruct(&writer, &info);
     return false;
   }
-  png_init_io(png, out.get());
-  png_set_IHDR(png, info, png_uint_32(g.width), png_uint_32(g.height), 8, PNG_COLOR_TYPE_RGB,
+  png->initIo(writer, out.get());
+  png->setIhdr(writer, info, png_uint_32(g.width), png_uint_32(g.height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);  // fixed, so equal screens give equal files
-  png_write_info(png, info);
+  png->setCompressionLevel(writer, 6);  // fixed, so equal screens give equal files
+  png->writeInfo(writer, info);
   for (int y = 0; y < g.height; ++y) {
-    png_write_row(png, rgb.data() + size_t(y) * size_t(g.width) * 3);
+    png->writeRow(writer, rgb.data() + size_t(y) * size_t(g.width) * 3);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  png->writeEnd(writer, nullptr);
+  png->destroyWriteStruct(&writer, &info);
   return std::fflush(out.get()) == 0 && !std::ferror(out.get());
 }
 

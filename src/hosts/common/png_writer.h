@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "machine/screen.h"
@@ -17,7 +18,8 @@ constexpr uint8_t dacTo8Bit(uint8_t v) {
 
 // The screen as rows of RGB8 pixels, top row first.
 std::vector<uint8_t> screenRgb(const Screen& screen);
-// The same bytes every time for the same screen; false when the file cannot be written.
-bool writeScreenPng(const Screen& screen, const std::filesystem::path& file);
+// The same bytes every time for the same screen; false when the file cannot be written, with
+// `error` telling why when libpng cannot be loaded (empty otherwise).
+bool writeScreenPng(const Screen& screen, const std::filesystem::path& file, std::string& error);
 
 }  // namespace kovra::platform

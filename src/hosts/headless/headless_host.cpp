@@ -188,12 +188,14 @@ bool HeadlessHost::run(Machine& machine, size_t index) {
     case ScriptCommandKind::At:
       waitUntilMicros_ = int64_t(std::llround(command.seconds * 1e6));
       return true;
-    case ScriptCommandKind::Shot:
-      if (!writeScreenPng(machine.screen(), command.file)) {
-        throw HostAbort(
-            1, "cannot write " + visibleText(command.file) + " (" + describe(command) + ")");
+    case ScriptCommandKind::Shot: {
+      std::string error;
+      if (!writeScreenPng(machine.screen(), command.file, error)) {
+        throw HostAbort(1, "cannot write " + visibleText(command.file) + " (" + describe(command) +
+                               ")" + (error.empty() ? "" : ": " + visibleText(error)));
       }
       return false;
+    }
     case ScriptCommandKind::Text:
       writeFile(command, textDump(machine.screen()));
       return false;

@@ -1,6 +1,7 @@
 // What a door's process maps: SDL2 and the display, audio and system libraries it pulls in are
-// loaded only by a run that opens the window or the speaker. Thousands of callers on one board
-// would each map them, and the loader would relocate them at every call's start.
+// loaded only by a run that opens the window or the speaker, libpng and zlib only by one that
+// writes a PNG. Thousands of callers on one board would each map them, and the loader would
+// relocate them at every call's start.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,14 +36,14 @@ struct SilentRun {
 class MappedLibraries : public ::testing::TestWithParam<SilentRun> {};
 
 // On the Coder form, after the disclaimer and the menu were drawn.
-TEST_P(MappedLibraries, ARunWithoutWindowOrSpeakerMapsNoneOfSdl) {
+TEST_P(MappedLibraries, ARunWithoutWindowOrSpeakerMapsNoneOfSdlOrPng) {
   TempDir dir;
   const std::unique_ptr<LiveRun> run = GetParam().start(dir);
   ASSERT_TRUE(run->OpenCoderForm()) << run->output() << dir.read("err.txt");
   const std::string maps = MappedFiles(run->pid());
   ASSERT_NE(maps.find("/libc.so"), std::string::npos) << maps;
   for (const char* library : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland", "libdbus",
-                              "libsystemd", "libFLAC", "libvorbis", "libgcrypt"}) {
+                              "libsystemd", "libFLAC", "libvorbis", "libgcrypt", "libpng", "libz."}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped:\n" << maps;
   }
   run->HangUp();
