@@ -67,6 +67,18 @@ void appendPadded(std::string& out, int value, int width) {
   while (count > 0) out += digits[--count];
 }
 
+// Three numbers with a separator between them, as "%02d-%02d-%0*d" gives them.
+std::string threeFields(int first, int second, int third, char separator, int thirdWidth) {
+  std::string text;
+  text.reserve(size_t(6 + thirdWidth));
+  appendPadded(text, first, 2);
+  text += separator;
+  appendPadded(text, second, 2);
+  text += separator;
+  appendPadded(text, third, thirdWidth);
+  return text;
+}
+
 bool readDigits(const std::string& text, size_t at, size_t count, int& value) {
   value = 0;
   for (size_t i = at; i < at + count; ++i) {
@@ -134,26 +146,12 @@ CivilTime Clock::now() const {
 
 std::string Clock::dateText() const {
   const CivilTime t = now();
-  std::string text;
-  text.reserve(10);
-  appendPadded(text, t.month, 2);
-  text += '-';
-  appendPadded(text, t.day, 2);
-  text += '-';
-  appendPadded(text, t.year, 4);
-  return text;
+  return threeFields(t.month, t.day, t.year, '-', 4);
 }
 
 std::string Clock::timeText() const {
   const CivilTime t = now();
-  std::string text;
-  text.reserve(8);
-  appendPadded(text, t.hour, 2);
-  text += ':';
-  appendPadded(text, t.minute, 2);
-  text += ':';
-  appendPadded(text, t.second, 2);
-  return text;
+  return threeFields(t.hour, t.minute, t.second, ':', 2);
 }
 
 }  // namespace kovra::platform
