@@ -42,8 +42,9 @@ TEST_P(MappedLibraries, ARunWithoutWindowOrSpeakerMapsNoneOfSdlOrPng) {
   ASSERT_TRUE(run->OpenCoderForm()) << run->output() << dir.read("err.txt");
   const std::string maps = MappedFiles(run->pid());
   ASSERT_NE(maps.find("/libc.so"), std::string::npos) << maps;
-  for (const char* library : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland", "libdbus",
-                              "libsystemd", "libFLAC", "libvorbis", "libgcrypt", "libpng", "libz."}) {
+  for (const char* library :
+       {"libSDL2", "libasound", "libpulse", "libX11", "libwayland", "libdbus", "libsystemd",
+        "libFLAC", "libvorbis", "libgcrypt", "libpng", "libz."}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped:\n" << maps;
   }
   run->HangUp();
