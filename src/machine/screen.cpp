@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "machine/cell_hash.h"
+
 namespace kovra::platform {
 namespace {
 
@@ -105,7 +107,9 @@ void Screen::setMode(ScreenMode mode) {
   mode_ = mode;
   geo_ = geometryOf(mode);
   pixels_.clearTo(static_cast<size_t>(geo_.width) * geo_.height);
-  backdrop_.clearTo(pixels_.size());
+  backdropHashes_.clear();
+  backdropHashes_.resize(size_t(geo_.cols) * size_t(geo_.rows),
+                         hashUniformCell(0, geo_.cellW, geo_.cellH));
   focusFirst_ = focusLast_ = 0;
   fg_ = isGraphics() ? kGraphicsForeground : kTextForeground;
   bg_ = 0;
@@ -128,8 +132,28 @@ void Screen::setMode(ScreenMode mode) {
 }
 
 void Screen::markBackdrop() {
-  backdrop_.copyFrom(pixels_);
+  for (int row = 1; row <= geo_.rows; ++row) {
+    for (int col = 1; col <= geo_.cols; ++col) {
+      backdropHashes_[size_t(cellIndex(row, col))] = cellPixelHash(row, col);
+    }
+  }
   ++backdropVersion_;
+}
+
+void Screen::markRowsBackdrop(int topRow, int bottomRow, uint8_t colour) {
+  const uint64_t hash = hashUniformCell(colour, geo_.cellW, geo_.cellH);
+  std::fill(backdropHashes_.begin() + cellIndex(topRow, 1),
+            backdropHashes_.begin() + cellIndex(bottomRow, geo_.cols) + 1, hash);
+}
+
+uint64_t Screen::cellPixelHash(int row, int col) const {
+  const size_t topLeft =
+      size_t((row - 1) * geo_.cellH) * size_t(geo_.width) + size_t((col - 1) * geo_.cellW);
+  return hashCellPixels(pixels_.bytes() + topLeft, size_t(geo_.width), geo_.cellW, geo_.cellH);
+}
+
+bool Screen::showsBackdrop(int row, int col) const {
+  return cellPixelHash(row, col) == backdropHashes_[size_t(cellIndex(row, col))];
 }
 
 void Screen::setFocusRows(int first, int last) {

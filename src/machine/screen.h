@@ -134,7 +134,10 @@ class Screen {
   // What the screen shows now is its backdrop: a cell that still shows it carries nothing.
   // setMode and cls make the cleared screen the backdrop of what they clear.
   void markBackdrop();
-  const uint8_t* backdrop() const { return backdrop_.bytes(); }  // laid out as pixels()
+  // Whether a cell's pixels are those its backdrop had (a match of their hashes).
+  bool showsBackdrop(int row, int col) const;
+  // The hash of a cell's pixels (machine/cell_hash.h).
+  uint64_t cellPixelHash(int row, int col) const;
   // Increments when markBackdrop changed what counts as backdrop.
   uint64_t backdropVersion() const { return backdropVersion_; }
   // The text rows of what the user works on now (the field being typed in, the highlight),
@@ -153,6 +156,7 @@ class Screen {
   void scrollViewport();
   void advanceRow();
   void clearTextRows(int topRow, int bottomRow);
+  void markRowsBackdrop(int topRow, int bottomRow, uint8_t colour);
   int cellIndex(int row, int col) const { return (row - 1) * geo_.cols + (col - 1); }
   // Adds a rectangle, clipped to the screen, to the changed area.
   void markDirty(int x0, int y0, int x1, int y1);
@@ -181,7 +185,9 @@ class Screen {
   DirtyRect dirty_;
   DirtyCells dirtyCells_;
   uint64_t paletteVersion_ = 0, modeVersion_ = 0;
-  FrameBuffer backdrop_{kMaxFramePixels};  // laid out as pixels_
+  // Per cell, the hash of its backdrop's pixels: a copy of the pixels would hold a second
+  // frame for the few hosts that ask.
+  std::vector<uint64_t> backdropHashes_;
   uint64_t backdropVersion_ = 0;
   int focusFirst_ = 0, focusLast_ = 0;
 };

@@ -128,7 +128,7 @@ void Screen::clearTextRows(int topRow, int bottomRow) {
   const size_t first = static_cast<size_t>(y0) * geo_.width;
   const size_t count = static_cast<size_t>(y1 - y0) * geo_.width;
   pixels_.fill(first, count, fill);
-  backdrop_.fill(first, count, fill);
+  markRowsBackdrop(topRow, bottomRow, fill);
   markDirty(0, y0, geo_.width - 1, y1 - 1);
 }
 

@@ -48,6 +48,48 @@ TEST(ScreenModes, SwitchClearsHomesAndResetsPaletteAndViewport) {
   EXPECT_EQ(screen.readChar(29, 1), 'e');
 }
 
+// A cell shows its backdrop while its pixels are the ones it had when the backdrop was marked,
+// or the colour a clear left; drawing it back as it was shows the backdrop again.
+TEST(ScreenBackdrop, ACellShowsItWhileItsPixelsAreTheBackdrops) {
+  Screen screen;
+  for (ScreenMode mode : {ScreenMode::Vga640x480, ScreenMode::Ega640x350}) {
+    screen.setMode(mode);
+    EXPECT_TRUE(screen.showsBackdrop(1, 1));
+    EXPECT_TRUE(screen.showsBackdrop(25, 80));
+    screen.fillBox(0, 0, 15, 15, 3);  // the first two cells of row 1, and more
+    screen.pset(100, 5, 2);           // one pixel of row 1, column 13
+    EXPECT_FALSE(screen.showsBackdrop(1, 1));
+    EXPECT_FALSE(screen.showsBackdrop(1, 13));
+    EXPECT_TRUE(screen.showsBackdrop(1, 14));
+
+    screen.markBackdrop();
+    EXPECT_TRUE(screen.showsBackdrop(1, 1));
+    EXPECT_TRUE(screen.showsBackdrop(1, 13));
+    screen.pset(100, 5, 0);
+    EXPECT_FALSE(screen.showsBackdrop(1, 13));
+    screen.pset(100, 5, 2);
+    EXPECT_TRUE(screen.showsBackdrop(1, 13));
+
+    screen.setViewport(1, 2);
+    screen.cls();  // the cleared rows' backdrop is the cleared colour; the others keep theirs
+    EXPECT_TRUE(screen.showsBackdrop(1, 1));
+    screen.resetViewport();
+    screen.pset(3, 40, 5);
+    EXPECT_FALSE(screen.showsBackdrop(3, 1));
+    screen.pset(3, 40, 0);
+    EXPECT_TRUE(screen.showsBackdrop(3, 1));
+  }
+  // Text mode clears to the background colour.
+  screen.setMode(ScreenMode::Text80x25);
+  screen.setColor(7, 1);
+  screen.cls();
+  EXPECT_TRUE(screen.showsBackdrop(5, 5));
+  screen.locate(5, 5);
+  screen.print("A", false);
+  EXPECT_FALSE(screen.showsBackdrop(5, 5));
+  EXPECT_TRUE(screen.showsBackdrop(5, 6));
+}
+
 TEST(Palette, VgaTakesRedGreenBlueComponents) {
   Screen screen;
   screen.setMode(ScreenMode::Vga640x480);

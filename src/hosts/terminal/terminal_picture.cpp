@@ -25,49 +25,10 @@ bool isText(const CellLook& look) {
   return !look.block && look.glyph != U' ' && look.glyph != U'\u2588';
 }
 
-bool differsFromBackdrop(const Screen& screen, int row, int col) {
-  const ModeGeometry& g = screen.geometry();
-  const size_t x0 = size_t((col - 1) * g.cellW);
-  for (int y = (row - 1) * g.cellH; y < row * g.cellH; ++y) {
-    const size_t at = size_t(y) * size_t(g.width) + x0;
-    if (std::memcmp(screen.pixels() + at, screen.backdrop() + at, size_t(g.cellW)) != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-uint64_t mixedIn(uint64_t hash, uint64_t word) {
-  word *= 0xFF51AFD7ED558CCDull;
-  word ^= word >> 33;
-  hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
-  return hash ^ (hash >> 29);
-}
-
-uint64_t wordAt(const uint8_t* bytes, int count = 8) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, size_t(count));
-  return word;
-}
-
-// A graphics cell's pixel rows, eight bytes at a time, each word mixed in full (the
-// multiply-xorshift steps of a 64-bit finaliser), so that cells that differ anywhere hash apart. A
-// row whose width is not a multiple of eight ends with the word of its last eight bytes: whole-word
-// reads keep the first frame's pass over every cell cheap.
+// A graphics cell's pixels, hashed; a text cell's pixels follow from its code and attribute.
 uint64_t pixelHash(const Screen& screen, int row, int col) {
-  // A text cell's pixels follow from its code and attribute.
   if (const int text = screen.textCell(row, col); text >= 0) return uint64_t(text) + 1;
-  const ModeGeometry& g = screen.geometry();
-  const uint8_t* pixels =
-      screen.pixels() + size_t((row - 1) * g.cellH) * size_t(g.width) + size_t((col - 1) * g.cellW);
-  const int whole = g.cellW / 8 * 8;
-  uint64_t hash = 0xCBF29CE484222325ull;
-  for (int y = 0; y < g.cellH; ++y, pixels += g.width) {
-    for (int x = 0; x < whole; x += 8) hash = mixedIn(hash, wordAt(pixels + x));
-    if (whole == g.cellW) continue;
-    hash = mixedIn(hash, whole > 0 ? wordAt(pixels + g.cellW - 8) : wordAt(pixels, g.cellW));
-  }
-  return hash;
+  return screen.cellPixelHash(row, col);
 }
 
 }  // namespace
@@ -228,7 +189,7 @@ RowContent TerminalPicture::contentOf(int row, int cols) const {
 void TerminalPicture::lookAgain(const Screen& screen, int row, int col) {
   const size_t cell = size_t(row - 1) * size_t(screen.geometry().cols) + size_t(col - 1);
   const CellLook look = lookOfCell(screen, row, col, blocks_);
-  const bool drawn = differsFromBackdrop(screen, row, col);
+  const bool drawn = !screen.showsBackdrop(row, col);
   if (look == looks_[cell] && drawn == drawn_[cell]) return;
   looks_[cell] = look;
   drawn_[cell] = drawn;
