@@ -75,12 +75,12 @@ class Machine {
   void waitUntil(double untilSeconds);
 
   // The program's promise, while it waits in a loop of polls, that nothing it does shows before
-  // input comes or the elapsed clock passes this moment (kUntilInput: input alone ends it). A
-  // host may sleep through such a wait instead of keeping pace with it poll by poll. Set and
-  // ended by QuietWait.
+  // it takes input or the elapsed clock passes this moment (kUntilInput: input alone ends it). A
+  // host may sleep through such a wait instead of keeping pace with it poll by poll. Set by
+  // QuietWait; a key read, or a mouse that reads otherwise than when it was set, ends it.
   static constexpr int64_t kUntilInput = std::numeric_limits<int64_t>::max();
   std::optional<int64_t> quietUntilMicros() const { return quietUntil_; }
-  void setQuietUntil(std::optional<int64_t> untilMicros) { quietUntil_ = untilMicros; }
+  void setQuietUntil(std::optional<int64_t> untilMicros);
 
  private:
   void tick(SyncReason reason);
@@ -94,6 +94,7 @@ class Machine {
   RandomGenerator random_;
   FileSystem files_;
   std::optional<int64_t> quietUntil_;
+  MouseState quietMouse_;  // as the mouse read when the quiet wait began
 };
 
 // While it lives, the program promises a quiet wait (Machine::quietUntilMicros) until

@@ -121,7 +121,7 @@ int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {
 }
 
 bool PacingLoop::restDue(const Machine& machine, PacedHost& host) const {
-  return options_.restAfterMicros > 0 && !host.inputWaiting(machine) &&
+  return options_.restAfterMicros > 0 && !host.mustStop() && !host.inputWaiting(machine) &&
          (realAtLook_ - lastShowingMicros_ >= options_.restAfterMicros ||
           quietWaitPromised(machine));
 }
