@@ -77,6 +77,9 @@ class PacingLoop {
   bool presentIfDue(Machine& machine, PacedHost& host);
   // Shows a frame now.
   void present(Machine& machine, PacedHost& host);
+  // Moves a clock that lags real time up to it: after a sleep, before input is handed over, so
+  // that what input times on the emulated clock (a click's hold) counts from now.
+  void catchUp(Machine& machine, PacedHost& host) { leadNow(machine, host); }
   // The next present is due at once (the screen must be drawn anew).
   void presentSoon() { lastPresentMicros_ = -options_.frameMicros; }
 

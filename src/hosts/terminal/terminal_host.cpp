@@ -219,6 +219,7 @@ void TerminalHost::feedMouse(Machine& machine) {
 
 void TerminalHost::waitForInput(Machine& machine, int64_t micros) {
   session_.wait(micros);
+  pacing_.catchUp(machine, *this);
   handleSignals();
   readInput(machine);
 }
