@@ -1,5 +1,8 @@
 #include "input/input_event.h"
 
+#include <cmath>
+#include <optional>
+
 #include "heart/heart_monitor.h"
 #include "program/program.h"
 
@@ -46,6 +49,11 @@ const char* navigationName(char last) {
 // (the clock counts whole microseconds, so a difference of exactly the limit is not more).
 bool moreThan(double now, double since, double limit) {
   return now - since > limit + 1e-9;
+}
+
+// The first moment of elapsed time that is more than kIdleSeconds after `start`.
+int64_t idleEndMicros(double start) {
+  return int64_t(std::floor((start + kIdleSeconds) * 1e6)) + 1;
 }
 
 char upperCase(char c) {
@@ -99,6 +107,9 @@ std::string ReadInputEvent(Program& program, Pulse pulse) {
   waitForButtonsUp(pc);
 
   std::string key, mouseName;
+  // Without a pulse nothing shows until input comes or the idle minute is up.
+  std::optional<platform::QuietWait> quiet;
+  if (pulse == Pulse::None) quiet.emplace(pc, idleEndMicros(start));
   while (key.empty() && mouseName.empty()) {
     key = pc.inkey();
     const platform::MouseState mouse = pc.mouseState();

@@ -14,14 +14,22 @@ void Machine::tick(SyncReason reason) {
 
 std::string Machine::inkey() {
   tick(SyncReason::KeyboardPoll);
-  return keyboard_.take();
+  std::string key = keyboard_.take();
+  if (!key.empty()) quietUntil_.reset();
+  return key;
 }
 
 MouseState Machine::mouseState() {
   tick(SyncReason::MouseRead);
   const MouseState state = mouse_.state();
+  if (state != quietMouse_) quietUntil_.reset();
   host_.mouseRead(*this, state);
   return state;
+}
+
+void Machine::setQuietUntil(std::optional<int64_t> untilMicros) {
+  quietUntil_ = untilMicros;
+  quietMouse_ = mouse_.state();
 }
 
 double Machine::timer() {

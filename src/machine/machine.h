@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +74,14 @@ class Machine {
   // Lets emulated time run to `untilSeconds` (elapsed), syncing with the host on the way.
   void waitUntil(double untilSeconds);
 
+  // The program's promise, while it waits in a loop of polls, that nothing it does shows before
+  // it takes input or the elapsed clock passes this moment (kUntilInput: input alone ends it). A
+  // host may sleep through such a wait instead of keeping pace with it poll by poll. Set by
+  // QuietWait; a key read, or a mouse that reads otherwise than when it was set, ends it.
+  static constexpr int64_t kUntilInput = std::numeric_limits<int64_t>::max();
+  std::optional<int64_t> quietUntilMicros() const { return quietUntil_; }
+  void setQuietUntil(std::optional<int64_t> untilMicros);
+
  private:
   void tick(SyncReason reason);
 
@@ -83,6 +93,25 @@ class Machine {
   Speaker speaker_;
   RandomGenerator random_;
   FileSystem files_;
+  std::optional<int64_t> quietUntil_;
+  MouseState quietMouse_;  // as the mouse read when the quiet wait began
+};
+
+// While it lives, the program promises a quiet wait (Machine::quietUntilMicros) until
+// `untilMicros` of elapsed emulated time.
+class QuietWait {
+ public:
+  QuietWait(Machine& machine, int64_t untilMicros)
+      : machine_(machine), before_(machine.quietUntilMicros()) {
+    machine.setQuietUntil(untilMicros);
+  }
+  ~QuietWait() { machine_.setQuietUntil(before_); }
+  QuietWait(const QuietWait&) = delete;
+  QuietWait& operator=(const QuietWait&) = delete;
+
+ private:
+  Machine& machine_;
+  std::optional<int64_t> before_;
 };
 
 }  // namespace kovra::platform

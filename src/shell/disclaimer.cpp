@@ -43,7 +43,10 @@ bool ShowDisclaimer(platform::Machine& pc) {
   for (std::string_view line : kDisclaimer) screen.print(line);
 
   std::string key;
-  while (key.empty()) key = pc.inkey();
+  {
+    const platform::QuietWait untilAKey(pc, platform::Machine::kUntilInput);
+    while (key.empty()) key = pc.inkey();
+  }
   if (key.size() == 1 && key[0] == kEsc) {
     screen.cls();
     return false;

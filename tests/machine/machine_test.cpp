@@ -32,6 +32,41 @@ TEST_F(MachineInput, EveryPollCostsOneMillisecondAndLetsTheHostDeliverKeys) {
   EXPECT_EQ(host.syncs(SyncReason::KeyboardPoll), 5);
 }
 
+// A quiet wait lasts until the program takes input: a key it reads, a mouse that reads otherwise
+// than when the wait began (a pointer that stays put, no button pressed, leaves it on).
+TEST_F(MachineInput, AQuietWaitEndsWithTheFirstInputTheProgramTakes) {
+  struct Case {
+    const char* name;
+    void (*input)(Machine&);
+    bool ends;
+  };
+  const Case cases[] = {
+      {"key", [](Machine& m) { m.keyboard().press(KeyPress::character('x')); }, true},
+      {"move",
+       [](Machine& m) {
+         m.mouse().setState({0, 10, 20});
+       },
+       true},
+      {"button",
+       [](Machine& m) {
+         m.mouse().setState({1, 0, 0});
+       },
+       true},
+      {"nothing", [](Machine&) {}, false},
+  };
+  machine.mouseReset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.mouse().setState({});
+    const QuietWait quiet(machine, Machine::kUntilInput);
+    c.input(machine);
+    machine.inkey();
+    machine.mouseState();
+    EXPECT_EQ(!machine.quietUntilMicros(), c.ends);
+  }
+  EXPECT_FALSE(machine.quietUntilMicros()) << "the wait outlived its QuietWait";
+}
+
 TEST_F(MachineInput, ShiftReadAfterTheKeyIsTheShiftOfItsPress) {
   host.onSync = [](Machine& m, SyncReason) {
     if (m.clock().elapsedMicros() != 1000) return;

@@ -16,7 +16,7 @@ void PacingLoop::keepPace(Machine& machine, PacedHost& host) {
   if (leadAtPoll < leadLimit(activity)) return;
   inputArrived_ = inputUnanswered_ = soundSinceWait_ = false;
   if (activity == RealTimePace::Activity::Quiet && restDue(machine, host)) {
-    int64_t restMicros = options_.restMicros;
+    int64_t restMicros = restLength(machine, leadAtPoll);
     if (const auto deadline = host.inputDeadline()) {
       restMicros = std::clamp<int64_t>(*deadline - host.realMicros(), 1000, restMicros);
     }
@@ -121,8 +121,23 @@ int64_t PacingLoop::leadNow(Machine& machine, PacedHost& host) {
 }
 
 bool PacingLoop::restDue(const Machine& machine, PacedHost& host) const {
-  return options_.restAfterMicros > 0 && !host.inputWaiting(machine) &&
-         realAtLook_ - lastShowingMicros_ >= options_.restAfterMicros;
+  return options_.restAfterMicros > 0 && !host.mustStop() && !host.inputWaiting(machine) &&
+         (realAtLook_ - lastShowingMicros_ >= options_.restAfterMicros ||
+          quietWaitPromised(machine));
+}
+
+bool PacingLoop::quietWaitPromised(const Machine& machine) const {
+  const std::optional<int64_t> until = machine.quietUntilMicros();
+  return options_.restsThroughQuietWaits && until && *until > machine.clock().elapsedMicros();
+}
+
+// Real time reaches the end of a quiet wait once it has caught up the lead as well.
+int64_t PacingLoop::restLength(const Machine& machine, int64_t lead) const {
+  if (!quietWaitPromised(machine)) return options_.restMicros;
+  const int64_t until = *machine.quietUntilMicros();
+  if (until == Machine::kUntilInput) return kLongestRestMicros;
+  return std::clamp<int64_t>(until - machine.clock().elapsedMicros() + lead, 1000,
+                             kLongestRestMicros);
 }
 
 }  // namespace kovra::platform

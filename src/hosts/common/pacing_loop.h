@@ -50,6 +50,10 @@ struct PacingOptions {
   // moved up; only the program's own timed changes come up to a rest late.
   int64_t restAfterMicros = 0;
   int64_t restMicros = 1'000'000;
+  // While the program waits quietly for input (Machine::quietUntilMicros) the host rests at once
+  // and through to the wait's end, its inputDeadline permitting, a minute at most: a session
+  // that waits for a key alone sleeps until the key comes.
+  bool restsThroughQuietWaits = false;
 };
 // A host that waits with nothing shown or sounded for a second rests a second at a time: an
 // idle session wakes about once a second.
@@ -73,6 +77,9 @@ class PacingLoop {
   bool presentIfDue(Machine& machine, PacedHost& host);
   // Shows a frame now.
   void present(Machine& machine, PacedHost& host);
+  // Moves a clock that lags real time up to it: after a sleep, before input is handed over, so
+  // that what input times on the emulated clock (a click's hold) counts from now.
+  void catchUp(Machine& machine, PacedHost& host) { leadNow(machine, host); }
   // The next present is due at once (the screen must be drawn anew).
   void presentSoon() { lastPresentMicros_ = -options_.frameMicros; }
 
@@ -91,6 +98,8 @@ class PacingLoop {
   int64_t leadLimit(RealTimePace::Activity activity) const;
   int64_t leadNow(Machine& machine, PacedHost& host);
   bool restDue(const Machine& machine, PacedHost& host) const;
+  bool quietWaitPromised(const Machine& machine) const;
+  int64_t restLength(const Machine& machine, int64_t lead) const;
   int64_t nextFrameMicros() const;
   int64_t frameWaitMicros(int64_t now, int64_t untilDue) const;
 
@@ -98,6 +107,8 @@ class PacingLoop {
   // each step.
   static constexpr int64_t kAnswerMicros = 30'000;
   static constexpr int64_t kAnswerStepMicros = 1'000;
+  // The longest rest through a quiet wait.
+  static constexpr int64_t kLongestRestMicros = 60'000'000;
 
   PacingOptions options_;
   RealTimePace pace_;

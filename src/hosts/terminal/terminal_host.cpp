@@ -219,6 +219,7 @@ void TerminalHost::feedMouse(Machine& machine) {
 
 void TerminalHost::waitForInput(Machine& machine, int64_t micros) {
   session_.wait(micros);
+  pacing_.catchUp(machine, *this);
   handleSignals();
   readInput(machine);
 }
@@ -286,11 +287,18 @@ bool TerminalHost::frameWanted(Machine& machine) {
   return !pictureWaitsForLine_;
 }
 
-// The input's deadline, or the moment a slow line will have carried the last picture.
+// The input's deadline, the moment a slow line will have carried the last picture, and until
+// the run is cut off the moments the caller's time runs out and a terminal that takes nothing
+// has stalled for too long: a rest through a quiet wait ends at each.
 std::optional<int64_t> TerminalHost::inputDeadline() const {
   std::optional<int64_t> deadline = input_.deadline();
-  if (pictureWaitsForLine_)
-    deadline = std::min(deadline.value_or(line_.drainedAt()), line_.drainedAt());
+  const auto soonest = [&deadline](int64_t moment) {
+    deadline = std::min(deadline.value_or(moment), moment);
+  };
+  if (pictureWaitsForLine_) soonest(line_.drainedAt());
+  if (hangUp_) return deadline;
+  if (timeLimitMicros_ > 0) soonest(startMicros_ + timeLimitMicros_);
+  if (session_.outputWaiting()) soonest(realMicros() - session_.stalledMicros() + stallMicros_ + 1);
   return deadline;
 }
 

@@ -129,7 +129,8 @@ class TerminalHost : public Host, private PacedHost {
   PacingLoop pacing_{{.frameMicros = kFrameMicros,
                       .framesOnBeat = true,
                       .restAfterMicros = kIdleRestMicros,
-                      .restMicros = kIdleRestMicros}};
+                      .restMicros = kIdleRestMicros,
+                      .restsThroughQuietWaits = true}};
   int64_t stallMicros_;
   SessionRecorder* recorder_;
   int64_t timeLimitMicros_;

@@ -26,6 +26,7 @@ class SimulatedHost : public Host, public PacedHost {
 
   explicit SimulatedHost(int64_t frameMicros, bool onBeat = false, int64_t startMicros = 0)
       : pacing_({.frameMicros = frameMicros, .framesOnBeat = onBeat}), real_(startMicros) {}
+  explicit SimulatedHost(const PacingOptions& options) : pacing_(options), real_(0) {}
 
   void sync(Machine& machine, SyncReason /*reason*/) override {
     real_ += kPollRealMicros;
@@ -154,6 +155,43 @@ TEST_P(PacingLoopTest, ALetterDrawnAPollAfterTheAnswerBeganFollowsAtOnce) {
     ASSERT_TRUE(letterDrawn);
     while (host.frames.size() <= size_t(*letterDrawn)) machine.inkey();
     EXPECT_LE(host.frames[*letterDrawn].real - (1'000'000 + keyAt), 2000);
+  }
+}
+
+// A host that rests through the program's quiet waits, as the terminal does.
+constexpr PacingOptions kRestingOptions = {.frameMicros = 1'000'000 / 30,
+                                           .restAfterMicros = kIdleRestMicros,
+                                           .restMicros = kIdleRestMicros,
+                                           .restsThroughQuietWaits = true};
+
+// A screen drawn, then a wait for a key that promises quiet for 30 seconds: the host shows the
+// screen and sleeps through to the end of the wait, or to the key, which the program takes at
+// once; either way it sleeps a couple of times, not once a second.
+TEST(QuietWaitPacing, TheHostSleepsThroughToItsEndOrToTheKey) {
+  constexpr int64_t kQuietEnd = 30'000'000;
+  for (const std::optional<int64_t> keyAt :
+       {std::optional<int64_t>(), std::optional<int64_t>(5'000'000)}) {
+    SCOPED_TRACE(testing::Message() << "key at " << keyAt.value_or(-1));
+    SimulatedHost host(kRestingOptions);
+    host.keyAt = keyAt;
+    Machine machine(host, {});
+    machine.screen().setMode(ScreenMode::Vga640x480);
+    machine.screen().pset(10, 10, 15);
+    bool keyTaken = false;
+    {
+      const QuietWait quiet(machine, kQuietEnd);
+      while (machine.clock().elapsedMicros() < kQuietEnd && !keyTaken) {
+        keyTaken = !machine.inkey().empty();
+      }
+    }
+    ASSERT_EQ(host.frames.size(), 1u);
+    EXPECT_LE(host.frames[0].real, 1000);
+    EXPECT_EQ(keyTaken, keyAt.has_value());
+    const int64_t end = keyAt.value_or(kQuietEnd);
+    // Within a poll of the end: the program may be that far ahead of real time.
+    EXPECT_GE(host.realMicros(), end - Machine::kPollCostMicros);
+    EXPECT_LE(host.realMicros(), end + Machine::kPollCostMicros);
+    EXPECT_LE(host.waits, 3);
   }
 }
 
