@@ -1,6 +1,5 @@
 #include "machine/cell_hash.h"
 
-#include <array>
 #include <cstring>
 
 namespace kovra::platform {
@@ -34,12 +33,6 @@ uint64_t hashCellPixels(const uint8_t* topLeft, size_t stride, int width, int he
     hash = mixedIn(hash, whole > 0 ? wordAt(topLeft + width - 8) : wordAt(topLeft, width));
   }
   return hash;
-}
-
-uint64_t hashUniformCell(uint8_t colour, int width, int height) {
-  std::array<uint8_t, kMaxCellWidth> row;
-  row.fill(colour);
-  return hashCellPixels(row.data(), 0, width, height);
 }
 
 }  // namespace kovra::platform

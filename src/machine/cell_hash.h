@@ -7,13 +7,8 @@
 
 namespace kovra::platform {
 
-// The pixels of a cell `width` (at most kMaxCellWidth) by `height`, its rows `stride` bytes
-// apart from `topLeft`. Every 8-byte word is mixed in full, so cells that differ anywhere hash
-// apart.
+// The pixels of a cell `width` by `height`, its rows `stride` bytes apart from `topLeft`. Every
+// 8-byte word is mixed in full, so cells that differ anywhere hash apart.
 uint64_t hashCellPixels(const uint8_t* topLeft, size_t stride, int width, int height);
-// The hash of a cell whose every pixel has this colour.
-uint64_t hashUniformCell(uint8_t colour, int width, int height);
-
-inline constexpr int kMaxCellWidth = 16;
 
 }  // namespace kovra::platform

@@ -2,6 +2,7 @@
 #include "machine/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "machine/cell_hash.h"
 
@@ -107,9 +108,8 @@ void Screen::setMode(ScreenMode mode) {
   mode_ = mode;
   geo_ = geometryOf(mode);
   pixels_.clearTo(static_cast<size_t>(geo_.width) * geo_.height);
-  backdropHashes_.clear();
-  backdropHashes_.resize(size_t(geo_.cols) * size_t(geo_.rows),
-                         hashUniformCell(0, geo_.cellW, geo_.cellH));
+  backdropColours_.assign(size_t(geo_.cols) * size_t(geo_.rows), 0);
+  backdropHashes_.assign(backdropColours_.size(), 0);
   focusFirst_ = focusLast_ = 0;
   fg_ = isGraphics() ? kGraphicsForeground : kTextForeground;
   bg_ = 0;
@@ -128,22 +128,46 @@ void Screen::setMode(ScreenMode mode) {
   resetPalette();
   clearDirty();
   markDirty(0, 0, geo_.width - 1, geo_.height - 1);
+  stampBlanks(1, geo_.rows, fg_, 0);
   ++modeVersion_;
 }
 
 void Screen::markBackdrop() {
   for (int row = 1; row <= geo_.rows; ++row) {
     for (int col = 1; col <= geo_.cols; ++col) {
-      backdropHashes_[size_t(cellIndex(row, col))] = cellPixelHash(row, col);
+      const size_t cell = size_t(cellIndex(row, col));
+      const uint8_t first = pixels_.bytes()[size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
+                                            size_t((col - 1) * geo_.cellW)];
+      const bool uniform = cellIsAll(row, col, first);
+      backdropColours_[cell] = uniform ? int8_t(first) : int8_t(-1);
+      backdropHashes_[cell] = uniform ? 0 : cellPixelHash(row, col);
     }
   }
   ++backdropVersion_;
 }
 
 void Screen::markRowsBackdrop(int topRow, int bottomRow, uint8_t colour) {
-  const uint64_t hash = hashUniformCell(colour, geo_.cellW, geo_.cellH);
-  std::fill(backdropHashes_.begin() + cellIndex(topRow, 1),
-            backdropHashes_.begin() + cellIndex(bottomRow, geo_.cols) + 1, hash);
+  const int first = cellIndex(topRow, 1), last = cellIndex(bottomRow, geo_.cols) + 1;
+  std::fill(backdropColours_.begin() + first, backdropColours_.begin() + last, int8_t(colour));
+}
+
+// A word of eight pixels at a time: a clear, blank cell is looked at in sixteen steps.
+bool Screen::cellIsAll(int row, int col, uint8_t colour) const {
+  const uint8_t* pixels = pixels_.bytes() + size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
+                          size_t((col - 1) * geo_.cellW);
+  const uint64_t eight = colour * 0x0101010101010101ull;
+  for (int y = 0; y < geo_.cellH; ++y, pixels += geo_.width) {
+    int x = 0;
+    for (; x + 8 <= geo_.cellW; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, pixels + x, sizeof word);
+      if (word != eight) return false;
+    }
+    for (; x < geo_.cellW; ++x) {
+      if (pixels[x] != colour) return false;
+    }
+  }
+  return true;
 }
 
 uint64_t Screen::cellPixelHash(int row, int col) const {
@@ -153,7 +177,14 @@ uint64_t Screen::cellPixelHash(int row, int col) const {
 }
 
 bool Screen::showsBackdrop(int row, int col) const {
-  return cellPixelHash(row, col) == backdropHashes_[size_t(cellIndex(row, col))];
+  const size_t cell = size_t(cellIndex(row, col));
+  const int colour = backdropColours_[cell];
+  if (colour >= 0) {
+    // A cell that still shows the glyph it was painted with shows what its glyph does.
+    if (const uint32_t stamp = glyphStamps_[cell]) return stampedColour(stamp) == colour;
+    return cellIsAll(row, col, uint8_t(colour));
+  }
+  return cellPixelHash(row, col) == backdropHashes_[cell];
 }
 
 void Screen::setFocusRows(int first, int last) {

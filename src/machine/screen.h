@@ -157,6 +157,15 @@ class Screen {
   void advanceRow();
   void clearTextRows(int topRow, int bottomRow);
   void markRowsBackdrop(int topRow, int bottomRow, uint8_t colour);
+  // Whether every pixel of a cell has this colour.
+  bool cellIsAll(int row, int col, uint8_t colour) const;
+  // The one colour a cell painted with this glyph stamp shows all over, or -1.
+  int stampedColour(uint32_t stamp) const;
+  static uint32_t stampOf(uint8_t code, int fg, int bg) {
+    return kStamped | code | uint32_t(fg & 0xFF) << 8 | uint32_t(bg & 0xFF) << 16;
+  }
+  // The rows, just cleared to `bg`, show blanks as if painted so.
+  void stampBlanks(int topRow, int bottomRow, int fg, int bg);
   int cellIndex(int row, int col) const { return (row - 1) * geo_.cols + (col - 1); }
   // Adds a rectangle, clipped to the screen, to the changed area.
   void markDirty(int x0, int y0, int x1, int y1);
@@ -178,6 +187,7 @@ class Screen {
   // it since (0 otherwise): painting it so again changes no pixel, and is skipped. Programs
   // print the same text over and over (a clock, every pass of a loop).
   std::vector<uint32_t> glyphStamps_;
+  static constexpr uint32_t kStamped = 1u << 24;  // code | fg << 8 | bg << 16 | kStamped
   int row_ = 1, col_ = 1;
   bool pendingWrap_ = false;
   int viewTop_ = 1, viewBottom_ = 25;
@@ -185,8 +195,10 @@ class Screen {
   DirtyRect dirty_;
   DirtyCells dirtyCells_;
   uint64_t paletteVersion_ = 0, modeVersion_ = 0;
-  // Per cell, the hash of its backdrop's pixels: a copy of the pixels would hold a second
-  // frame for the few hosts that ask.
+  // Per cell, what its backdrop showed: one colour all over (what a clear leaves, and most of
+  // any backdrop), or else pixels of this hash. A copy of the pixels would hold a second frame
+  // for the few hosts that ask.
+  std::vector<int8_t> backdropColours_;  // -1: the cell's backdrop is its hash
   std::vector<uint64_t> backdropHashes_;
   uint64_t backdropVersion_ = 0;
   int focusFirst_ = 0, focusLast_ = 0;

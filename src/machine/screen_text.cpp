@@ -32,6 +32,30 @@ const Font& graphicsFont(ScreenMode mode) {
   return mode == ScreenMode::Ega640x350 ? fontEga8x14() : fontVga8x16();
 }
 
+// Per code, what its glyph lights: no pixel, every pixel, or some.
+enum class GlyphFill : uint8_t { None, Every, Some };
+using GlyphFills = std::array<GlyphFill, 256>;
+
+GlyphFills fillsOf(const Font& font, int width) {
+  const unsigned every = (1u << width) - 1;
+  GlyphFills fills;
+  for (int code = 0; code < 256; ++code) {
+    const uint16_t* rows = font.rows + code * font.height;
+    const unsigned first = rows[0] & every;
+    const bool same = std::all_of(rows, rows + font.height,
+                                  [&](uint16_t bits) { return (bits & every) == first; });
+    fills[size_t(code)] = !same ? GlyphFill::Some : first ? GlyphFill::Every : GlyphFill::None;
+  }
+  return fills;
+}
+
+const GlyphFills& glyphFills(ScreenMode mode) {
+  static const GlyphFills text = fillsOf(fontVga9x16(), 9);
+  static const GlyphFills vga = fillsOf(fontVga8x16(), 8);
+  static const GlyphFills ega = fillsOf(fontEga8x14(), 8);
+  return mode == ScreenMode::Text80x25 ? text : mode == ScreenMode::Ega640x350 ? ega : vga;
+}
+
 }  // namespace
 
 void Screen::locate(int row, int col) {
@@ -130,6 +154,7 @@ void Screen::clearTextRows(int topRow, int bottomRow) {
   pixels_.fill(first, count, fill);
   markRowsBackdrop(topRow, bottomRow, fill);
   markDirty(0, y0, geo_.width - 1, y1 - 1);
+  stampBlanks(topRow, bottomRow, fg_, fill);
 }
 
 void Screen::scrollViewport() {
@@ -156,9 +181,28 @@ void Screen::renderTextCell(int row, int col) {
   paintGlyph(row, col, textCodes_[cell], attr & 15, (attr >> 4) & 7);
 }
 
+void Screen::stampBlanks(int topRow, int bottomRow, int fg, int bg) {
+  std::fill(glyphStamps_.begin() + cellIndex(topRow, 1),
+            glyphStamps_.begin() + cellIndex(bottomRow, geo_.cols) + 1,
+            stampOf(kBlankCode, fg, bg));
+}
+
+int Screen::stampedColour(uint32_t stamp) const {
+  const int code = int(stamp & 0xFF), fg = int(stamp >> 8 & 0xFF), bg = int(stamp >> 16 & 0xFF);
+  if (fg == bg) return fg;
+  switch (glyphFills(mode_)[size_t(code)]) {
+    case GlyphFill::None:
+      return bg;
+    case GlyphFill::Every:
+      return fg;
+    case GlyphFill::Some:
+      break;
+  }
+  return -1;
+}
+
 void Screen::paintGlyph(int row, int col, uint8_t code, int fg, int bg) {
-  constexpr uint32_t kStamped = 1u << 24;
-  const uint32_t stamp = kStamped | code | uint32_t(fg & 0xFF) << 8 | uint32_t(bg & 0xFF) << 16;
+  const uint32_t stamp = stampOf(code, fg, bg);
   const size_t cell = size_t(row - 1) * size_t(geo_.cols) + size_t(col - 1);
   if (glyphStamps_[cell] == stamp) return;
   const int x0 = (col - 1) * geo_.cellW, y0 = (row - 1) * geo_.cellH;

@@ -88,6 +88,15 @@ TEST(ScreenBackdrop, ACellShowsItWhileItsPixelsAreTheBackdrops) {
   screen.print("A", false);
   EXPECT_FALSE(screen.showsBackdrop(5, 5));
   EXPECT_TRUE(screen.showsBackdrop(5, 6));
+  screen.locate(5, 5);
+  screen.print(" ", false);  // a blank shows its background
+  EXPECT_TRUE(screen.showsBackdrop(5, 5));
+  screen.setColor(1, 0);
+  screen.print("\xDB", false);  // a full block shows its foreground, the cleared colour here
+  EXPECT_TRUE(screen.showsBackdrop(5, 6));
+  screen.setColor(2, 0);
+  screen.print("\xDB", false);
+  EXPECT_FALSE(screen.showsBackdrop(5, 7));
 }
 
 TEST(Palette, VgaTakesRedGreenBlueComponents) {
