@@ -177,8 +177,8 @@ DisplayConnection::~DisplayConnection() = default;
 
 // Events may wait in three places: Xlib's queue, XCB's (read off the connection while a reply or
 // room for a write was awaited) and the connection itself. Xlib's look through all three costs a
-// read or two; once that look or SDL's has taken everything, Xlib's queue and the connection are
-// the only places until the display is talked to again.
+// read or two; once it has taken everything, Xlib's queue and the connection are the only places
+// until the display is talked to again.
 bool DisplayConnection::hasEvents() {
   if (!direct_) return true;  // the queues cannot be seen: only a look through SDL tells
   if (!allRead_) return hasReadEvents();
@@ -198,8 +198,8 @@ bool DisplayConnection::show(SDL_Surface* surface, std::span<const WindowPicture
   if (!direct_ || !direct_->gc || !direct_->suits(surface)) return false;
   if (pixelsOf(rects) > kMostDirectPixels) return false;
   for (const auto& r : rects) {
-    // The request's header and the pixels must fit in one request.
-    if (int64_t(r.w) * r.h * 4 + 24 > mostBytes_) return false;
+    // The pixels and the request's header (of a big request, as the longest) must fit in one.
+    if (int64_t(r.w) * r.h * 4 + 28 > mostBytes_) return false;
   }
   for (const auto& r : rects) {
     if (!direct_->put(surface, r)) {

@@ -33,8 +33,6 @@ class DisplayConnection {
   // Whether events wait that were read off the connection already (while SDL waited for a reply,
   // say): a wait on the connection would not end for them. Sends what waits to go out.
   bool hasReadEvents();
-  // SDL looked at the connection until nothing more came.
-  void noteAllRead() { allRead_ = true; }
   // SDL did something that may have talked to the display, and read from it meanwhile.
   void noteTalked() { allRead_ = false; }
   // Shows these rectangles of the window's surface straight through X11, without SDL's round

@@ -240,7 +240,7 @@ bool SdlHost::sdlLookDue() const {
 void SdlHost::pumpEvents(Machine& machine) {
   lastPumpMicros_ = realMicros();
   sdl_.pumpEvents();
-  display_->noteAllRead();
+  display_->noteTalked();  // SDL may have asked the display for more once it read everything
   SDL_Event event;
   while (sdl_.peepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handleEvent(event, machine);
