@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +70,8 @@ std::optional<X11Library> loadX11Library() {
 // Bigger updates go through SDL's shared memory, which costs a round trip but no copy of the
 // pixels through the connection.
 constexpr int64_t kMostDirectPixels = 64 * 1024;
+// The pixels of one request at most (a band of a rectangle's rows): the buffer stays small.
+constexpr size_t kBandPixels = 4096;
 
 int64_t pixelsOf(std::span<const WindowPicture::Rect> rects) {
   int64_t pixels = 0;
@@ -95,7 +98,7 @@ struct DisplayConnection::Direct {
   uint8_t depth = 0;
   xcb_gcontext_t gc = 0;
   bool tried = false;              // an image went out and the display took it
-  std::vector<uint32_t> pixels{};  // one rectangle's rows, one after the other
+  std::vector<uint32_t> pixels{};  // one band's rows, one after the other
 
   ~Direct() {
     if (gc) x.freeGc(connection, gc);
@@ -124,9 +127,18 @@ struct DisplayConnection::Direct {
            format.Bmask == blueMask;
   }
 
+  // Sends the rectangle in bands of rows that fit the buffer.
+  bool put(const SDL_Surface* surface, const WindowPicture::Rect& r) {
+    const int bandRows = std::max(1, int(kBandPixels / size_t(r.w)));
+    for (int y = r.y; y < r.y + r.h; y += bandRows) {
+      if (!putBand(surface, {r.x, y, r.w, std::min(bandRows, r.y + r.h - y)})) return false;
+    }
+    return true;
+  }
+
   // The first image is checked with a round trip: a display that refuses it answers us instead
   // of Xlib's error handler, which would end the program.
-  bool put(const SDL_Surface* surface, const WindowPicture::Rect& r) {
+  bool putBand(const SDL_Surface* surface, const WindowPicture::Rect& r) {
     pixels.resize(size_t(r.w) * size_t(r.h));
     const auto* source = static_cast<const uint8_t*>(surface->pixels) +
                          size_t(r.y) * size_t(surface->pitch) + size_t(r.x) * 4;
@@ -198,8 +210,8 @@ bool DisplayConnection::show(SDL_Surface* surface, std::span<const WindowPicture
   if (!direct_ || !direct_->gc || !direct_->suits(surface)) return false;
   if (pixelsOf(rects) > kMostDirectPixels) return false;
   for (const auto& r : rects) {
-    // The pixels and the request's header (of a big request, as the longest) must fit in one.
-    if (int64_t(r.w) * r.h * 4 + 28 > mostBytes_) return false;
+    // A row at least and the request's header (of a big request, as the longest) must fit in one.
+    if (int64_t(std::max<size_t>(size_t(r.w), kBandPixels)) * 4 + 28 > mostBytes_) return false;
   }
   for (const auto& r : rects) {
     if (!direct_->put(surface, r)) {

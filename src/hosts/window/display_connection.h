@@ -27,8 +27,8 @@ class DisplayConnection {
   // The descriptor poll() can watch, or -1.
   int fd() const { return fd_; }
   // Whether events wait, read off the connection already or on it to be read; true when that
-  // cannot be seen. A look costs at most a read that finds nothing, where a look through SDL
-  // costs several and SDL's own work besides.
+  // cannot be seen. A look costs at most a read or two that find nothing, where a look through
+  // SDL costs several and its own work besides.
   bool hasEvents();
   // Whether events wait that were read off the connection already (while SDL waited for a reply,
   // say): a wait on the connection would not end for them. Sends what waits to go out.
