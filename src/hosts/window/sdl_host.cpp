@@ -189,12 +189,13 @@ SdlHost::SdlHost(const WindowOptions& options)
     pacing_.setFrameMicros(1'000'000 / mode.refresh_rate);
   }
   sdl_.startTextInput();
-  displayFd_ = displayConnectionFd(sdl_, window_);
+  display_.emplace(sdl_, window_);
   if (!options.mute && !audio_.open()) logNotice(stderr, kNoSoundDevice);
 }
 
 SdlHost::~SdlHost() {
   audio_.close();
+  display_.reset();
   sdl_.destroyWindow(window_);
   sdl_.quit();
 }
@@ -206,7 +207,7 @@ int64_t SdlHost::realMicros() const {
 // Called at every poll, so it does next to nothing unless input is due for a look, the program
 // must wait for real time, or a frame is due.
 void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
-  if (pacing_.inputLookDue(realMicros())) pumpEvents(machine);
+  if (pacing_.inputLookDue(realMicros())) lookForEvents(machine);
   pacing_.keepPace(machine, *this);
   updateCursor(machine);
   pacing_.presentIfDue(machine, *this);
@@ -224,10 +225,22 @@ void SdlHost::sync(Machine& machine, SyncReason /*reason*/) {
 
 // --- events --------------------------------------------------------------------------------
 
+// Through SDL only when the display has sent something, and now and then besides: SDL's look
+// also keeps the screensaver off and takes what an input method sends by other ways.
+void SdlHost::lookForEvents(Machine& machine) {
+  if (sdlLookDue() || display_->hasEvents()) pumpEvents(machine);
+}
+
+bool SdlHost::sdlLookDue() const {
+  return realMicros() - lastPumpMicros_ >= kSdlLookMicros;
+}
+
 // One look at the display connection, then what it brought: polling event by event would look
 // again for every event.
 void SdlHost::pumpEvents(Machine& machine) {
+  lastPumpMicros_ = realMicros();
   sdl_.pumpEvents();
+  display_->noteTalked();  // SDL may have asked the display for more once it read everything
   SDL_Event event;
   while (sdl_.peepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handleEvent(event, machine);
@@ -347,12 +360,14 @@ void SdlHost::mouseRead(Machine& machine, const MouseState& returned) {
 void SdlHost::updateCursor(Machine& machine) {
   const bool visible = machine.mouse().visible();
   if (cursorShown_ == visible) return;
+  display_->noteTalked();
   sdl_.showCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   cursorShown_ = visible;
 }
 
 void SdlHost::toggleFullscreen() {
   const bool full = sdl_.getWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  display_->noteTalked();
   sdl_.setWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   picture_.invalidate();
 }
@@ -369,7 +384,7 @@ void SdlHost::noteInput() {
 // several times on every wake, which costs more than all the rest of a waiting frame.
 void SdlHost::waitForInput(Machine& machine, int64_t micros) {
   inputArrived_ = false;
-  if (displayFd_ < 0) {
+  if (display_->fd() < 0) {
     SDL_Event event;
     if (sdl_.waitEventTimeout(&event, int(std::max<int64_t>(1, micros / 1000)))) {
       handleEvent(event, machine);
@@ -377,13 +392,14 @@ void SdlHost::waitForInput(Machine& machine, int64_t micros) {
     }
     return;
   }
-  // What came in with the last frame's reply is taken first; the look also sends what waits to go
-  // out, so the display is not waiting on us either.
-  pumpEvents(machine);
+  // What came in while a reply or a write was awaited is taken first: the connection would not
+  // wake the wait for it. The look also sends what waits to go out, so the display is not
+  // waiting on us either.
+  if (sdlLookDue() || display_->hasReadEvents()) pumpEvents(machine);
   if (inputArrived_ || closeRequested_) return;
   // To the microsecond: a wait cut short to whole milliseconds would wake once more before the
   // frame it waits for.
-  pollfd connection{displayFd_, POLLIN, 0};
+  pollfd connection{display_->fd(), POLLIN, 0};
   const int64_t waitMicros = std::max<int64_t>(1, micros);
   const timespec timeout{time_t(waitMicros / 1'000'000), long(waitMicros % 1'000'000 * 1000)};
   if (ppoll(&connection, 1, &timeout, nullptr) != 0) pumpEvents(machine);
@@ -410,6 +426,7 @@ void SdlHost::present(Machine& machine) {
 // Shows only the window rectangles that look different; a frame that looks as the last one did
 // is not shown at all.
 bool SdlHost::showFrame(Machine& machine) {
+  display_->noteTalked();  // a resized window's new surface is made with the display
   SDL_Surface* surface = sdl_.getWindowSurface(window_);
   const auto update = picture_.draw(machine.screen(), surface);
   if (!update) return false;
@@ -417,14 +434,16 @@ bool SdlHost::showFrame(Machine& machine) {
     sdl_.updateWindowSurface(window_);
     return true;
   }
-  std::vector<SDL_Rect> rects;
-  rects.reserve(update->rects.size());
-  for (const auto& r : update->rects) rects.push_back({r.x, r.y, r.w, r.h});
-  sdl_.updateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  // A small change goes straight to the display; SDL would wait for the display to answer.
+  if (display_->show(surface, update->rects)) return true;
+  rects_.clear();
+  for (const auto& r : update->rects) rects_.push_back({r.x, r.y, r.w, r.h});
+  sdl_.updateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
   return true;
 }
 
 void SdlHost::notice(const std::string& text) {
+  display_->noteTalked();
   sdl_.setWindowTitle(window_, titleWithNotice(text).c_str());
   logNotice(stderr, text);
 }

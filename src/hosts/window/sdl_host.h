@@ -10,6 +10,7 @@
 #include "hosts/common/button_latch.h"
 #include "hosts/common/end_signals.h"
 #include "hosts/common/pacing_loop.h"
+#include "hosts/window/display_connection.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_picture.h"
@@ -62,6 +63,11 @@ class SdlHost : public Host, private PacedHost {
   bool inputWaiting(const Machine& machine) const override;
   bool mustStop() const override;
 
+  // SDL looks at least this often, whatever the display sent.
+  static constexpr int64_t kSdlLookMicros = 100'000;
+
+  void lookForEvents(Machine& machine);
+  bool sdlLookDue() const;
   void pumpEvents(Machine& machine);
   void handleEvent(const SDL_Event& event, Machine& machine);
   void onKeyDown(const SDL_KeyboardEvent& key, Machine& machine);
@@ -75,9 +81,11 @@ class SdlHost : public Host, private PacedHost {
 
   SdlLibrary sdl_;
   SDL_Window* window_ = nullptr;
-  int displayFd_ = -1;  // the display connection, when it can be watched with poll()
+  std::optional<DisplayConnection> display_;
+  int64_t lastPumpMicros_ = 0;
   SessionRecorder* recorder_ = nullptr;
   WindowPicture picture_{sdl_};
+  std::vector<SDL_Rect> rects_;  // the update being shown, in SDL's terms
 
   PacingLoop pacing_{{.restAfterMicros = kIdleRestMicros, .restMicros = kIdleRestMicros}};
 

@@ -158,8 +158,9 @@ void WindowPicture::findPaletteChanges(const Screen& screen) {
 }
 
 // Rows that changed in overlapping or touching columns become one rectangle.
-std::vector<DirtyRect> WindowPicture::changedRects(int height) const {
-  std::vector<DirtyRect> rects;
+void WindowPicture::findChangedRects(int height) {
+  std::vector<DirtyRect>& rects = changedRects_;
+  rects.clear();
   for (int y = 0; y < height; ++y) {
     const RowChange& change = changes_[size_t(y)];
     if (change.first > change.last) continue;
@@ -179,7 +180,6 @@ std::vector<DirtyRect> WindowPicture::changedRects(int height) const {
     rects.pop_back();
     rects.back().add(extra.x0, extra.y0, extra.x1, extra.y1);
   }
-  return rects;
 }
 
 WindowPicture::Rect WindowPicture::windowRect(const Screen& screen, const DirtyRect& rect) const {
@@ -212,8 +212,8 @@ void WindowPicture::blit(const Screen& screen, SDL_Surface* surface, const Dirty
   }
 }
 
-std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Surface* surface) {
-  if (!surface || surface->format->BytesPerPixel != 4) return std::nullopt;
+const WindowPicture::Update* WindowPicture::draw(Screen& screen, SDL_Surface* surface) {
+  if (!surface || surface->format->BytesPerPixel != 4) return nullptr;
   const ModeGeometry& g = screen.geometry();
   const bool everything = invalidated_ || shownMode_ != screen.modeVersion() ||
                           surface->w != surfaceW_ || surface->h != surfaceH_;
@@ -234,18 +234,20 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
   invalidated_ = false;
   screen.clearDirty();
 
-  const std::vector<DirtyRect> rects = changedRects(g.height);
-  if (!everything && rects.empty()) return std::nullopt;
+  findChangedRects(g.height);
+  if (!everything && changedRects_.empty()) return nullptr;
   if (SDL_MUSTLOCK(surface)) sdl_.lockSurface(surface);
-  Update update;
+  Update& update = update_;
   update.everything = everything;
+  update.x = update.y = update.w = update.h = 0;
+  update.rects.clear();
   if (everything) {
     layout(screen, surface);
     sdl_.fillRect(surface, nullptr, sdl_.mapRGB(surface->format, 0, 0, 0));
   }
   DirtyRect bounds;  // in window pixels
   if (area_.w > 0 && area_.h > 0) {
-    for (const DirtyRect& rect : rects) {
+    for (const DirtyRect& rect : changedRects_) {
       blit(screen, surface, rect);
       const Rect shown = windowRect(screen, rect);
       if (shown.w <= 0 || shown.h <= 0) continue;
@@ -260,8 +262,8 @@ std::optional<WindowPicture::Update> WindowPicture::draw(Screen& screen, SDL_Sur
     update.w = bounds.x1 - bounds.x0 + 1;
     update.h = bounds.y1 - bounds.y0 + 1;
   }
-  if (!update.everything && update.rects.empty()) return std::nullopt;
-  return update;
+  if (!update.everything && update.rects.empty()) return nullptr;
+  return &update;
 }
 
 }  // namespace kovra::platform

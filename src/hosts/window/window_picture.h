@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "machine/screen.h"
@@ -45,9 +44,9 @@ class WindowPicture {
   explicit WindowPicture(const SdlLibrary& sdl) : sdl_(sdl) {}
 
   // Draws what looks different since the last call (everything after a resize, a mode switch or
-  // a new surface) into the surface and returns the window rectangles to show, or nothing when
-  // the picture looks as it did; clears the screen's dirty rectangle.
-  std::optional<Update> draw(Screen& screen, SDL_Surface* surface);
+  // a new surface) into the surface and returns the window rectangles to show (until the next
+  // call), or nothing when the picture looks as it did; clears the screen's dirty rectangle.
+  const Update* draw(Screen& screen, SDL_Surface* surface);
   // The window was resized or the surface replaced: the next draw redraws all of it.
   void invalidate() { invalidated_ = true; }
   // The program drew or recoloured something since the last draw (it may look the same).
@@ -71,7 +70,7 @@ class WindowPicture {
   void measureColours(int y, int width);
   bool colourLeavesItsBounds(int y, const uint8_t* row, int x0, int x1) const;
   void widenColours(int y, const uint8_t* row, int x0, int x1);
-  std::vector<DirtyRect> changedRects(int height) const;
+  void findChangedRects(int height);
   Rect windowRect(const Screen& screen, const DirtyRect& rect) const;
   void blit(const Screen& screen, SDL_Surface* surface, const DirtyRect& rect);
 
@@ -87,6 +86,8 @@ class WindowPicture {
   std::vector<uint8_t> shown_;                // the attributes of the frame last drawn
   std::vector<ColourColumns> colourColumns_;  // per row of `shown_`
   std::vector<RowChange> changes_;            // per source row, for the draw under way
+  std::vector<DirtyRect> changedRects_;       // of the draw under way, in source pixels
+  Update update_;                             // what the last draw changed
 };
 
 }  // namespace kovra::platform
