@@ -139,7 +139,7 @@ void Screen::markBackdrop() {
       const uint8_t first = pixels_.bytes()[size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
                                             size_t((col - 1) * geo_.cellW)];
       const bool uniform = cellIsAll(row, col, first);
-      backdropColours_[cell] = uniform ? int8_t(first) : int8_t(-1);
+      backdropColours_[cell] = uniform ? first : kHashedBackdrop;
       backdropHashes_[cell] = uniform ? 0 : cellPixelHash(row, col);
     }
   }
@@ -148,7 +148,7 @@ void Screen::markBackdrop() {
 
 void Screen::markRowsBackdrop(int topRow, int bottomRow, uint8_t colour) {
   const int first = cellIndex(topRow, 1), last = cellIndex(bottomRow, geo_.cols) + 1;
-  std::fill(backdropColours_.begin() + first, backdropColours_.begin() + last, int8_t(colour));
+  std::fill(backdropColours_.begin() + first, backdropColours_.begin() + last, colour);
 }
 
 // A word of eight pixels at a time: a clear, blank cell is looked at in sixteen steps.
@@ -178,11 +178,11 @@ uint64_t Screen::cellPixelHash(int row, int col) const {
 
 bool Screen::showsBackdrop(int row, int col) const {
   const size_t cell = size_t(cellIndex(row, col));
-  const int colour = backdropColours_[cell];
-  if (colour >= 0) {
+  const uint8_t colour = backdropColours_[cell];
+  if (colour != kHashedBackdrop) {
     // A cell that still shows the glyph it was painted with shows what its glyph does.
     if (const uint32_t stamp = glyphStamps_[cell]) return stampedColour(stamp) == colour;
-    return cellIsAll(row, col, uint8_t(colour));
+    return cellIsAll(row, col, colour);
   }
   return cellPixelHash(row, col) == backdropHashes_[cell];
 }

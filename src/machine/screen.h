@@ -198,7 +198,8 @@ class Screen {
   // Per cell, what its backdrop showed: one colour all over (what a clear leaves, and most of
   // any backdrop), or else pixels of this hash. A copy of the pixels would hold a second frame
   // for the few hosts that ask.
-  std::vector<int8_t> backdropColours_;  // -1: the cell's backdrop is its hash
+  std::vector<uint8_t> backdropColours_;  // kHashedBackdrop: the cell's backdrop is its hash
+  static constexpr uint8_t kHashedBackdrop = 0xFF;
   std::vector<uint64_t> backdropHashes_;
   uint64_t backdropVersion_ = 0;
   int focusFirst_ = 0, focusLast_ = 0;

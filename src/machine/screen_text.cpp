@@ -50,10 +50,10 @@ GlyphFills fillsOf(const Font& font, int width) {
 }
 
 const GlyphFills& glyphFills(ScreenMode mode) {
-  static const GlyphFills text = fillsOf(fontVga9x16(), 9);
-  static const GlyphFills vga = fillsOf(fontVga8x16(), 8);
-  static const GlyphFills ega = fillsOf(fontEga8x14(), 8);
-  return mode == ScreenMode::Text80x25 ? text : mode == ScreenMode::Ega640x350 ? ega : vga;
+  static const GlyphFills kText = fillsOf(fontVga9x16(), 9);
+  static const GlyphFills kVga = fillsOf(fontVga8x16(), 8);
+  static const GlyphFills kEga = fillsOf(fontEga8x14(), 8);
+  return mode == ScreenMode::Text80x25 ? kText : mode == ScreenMode::Ega640x350 ? kEga : kVga;
 }
 
 }  // namespace
