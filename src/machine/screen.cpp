@@ -136,8 +136,7 @@ void Screen::markBackdrop() {
   for (int row = 1; row <= geo_.rows; ++row) {
     for (int col = 1; col <= geo_.cols; ++col) {
       const size_t cell = size_t(cellIndex(row, col));
-      const uint8_t first = pixels_.bytes()[size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
-                                            size_t((col - 1) * geo_.cellW)];
+      const uint8_t first = *cellPixels(row, col);
       const bool uniform = cellIsAll(row, col, first);
       backdropColours_[cell] = uniform ? first : kHashedBackdrop;
       backdropHashes_[cell] = uniform ? 0 : cellPixelHash(row, col);
@@ -153,8 +152,7 @@ void Screen::markRowsBackdrop(int topRow, int bottomRow, uint8_t colour) {
 
 // A word of eight pixels at a time: a clear, blank cell is looked at in sixteen steps.
 bool Screen::cellIsAll(int row, int col, uint8_t colour) const {
-  const uint8_t* pixels = pixels_.bytes() + size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
-                          size_t((col - 1) * geo_.cellW);
+  const uint8_t* pixels = cellPixels(row, col);
   const uint64_t eight = colour * 0x0101010101010101ull;
   for (int y = 0; y < geo_.cellH; ++y, pixels += geo_.width) {
     int x = 0;
@@ -171,9 +169,7 @@ bool Screen::cellIsAll(int row, int col, uint8_t colour) const {
 }
 
 uint64_t Screen::cellPixelHash(int row, int col) const {
-  const size_t topLeft =
-      size_t((row - 1) * geo_.cellH) * size_t(geo_.width) + size_t((col - 1) * geo_.cellW);
-  return hashCellPixels(pixels_.bytes() + topLeft, size_t(geo_.width), geo_.cellW, geo_.cellH);
+  return hashCellPixels(cellPixels(row, col), size_t(geo_.width), geo_.cellW, geo_.cellH);
 }
 
 bool Screen::showsBackdrop(int row, int col) const {

@@ -167,6 +167,11 @@ class Screen {
   // The rows, just cleared to `bg`, show blanks as if painted so.
   void stampBlanks(int topRow, int bottomRow, int fg, int bg);
   int cellIndex(int row, int col) const { return (row - 1) * geo_.cols + (col - 1); }
+  // A cell's top left pixel; its rows lie geo_.width apart.
+  const uint8_t* cellPixels(int row, int col) const {
+    return pixels_.bytes() + size_t((row - 1) * geo_.cellH) * size_t(geo_.width) +
+           size_t((col - 1) * geo_.cellW);
+  }
   // Adds a rectangle, clipped to the screen, to the changed area.
   void markDirty(int x0, int y0, int x1, int y1);
   void resetPalette();

@@ -106,8 +106,7 @@ int Screen::cellForeground(int row, int col) const {
     const int cell = cellIndex(row, col);
     return isBlankCode(textCodes_[cell]) ? -1 : textAttrs_[cell] & 15;
   }
-  const uint8_t* cell =
-      pixels() + static_cast<size_t>((row - 1) * geo_.cellH) * geo_.width + (col - 1) * geo_.cellW;
+  const uint8_t* cell = cellPixels(row, col);
   for (int y = 0; y < geo_.cellH; ++y) {
     for (int x = 0; x < geo_.cellW; ++x) {
       if (cell[y * geo_.width + x] != 0) return cell[y * geo_.width + x];

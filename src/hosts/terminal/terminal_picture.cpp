@@ -1,7 +1,6 @@
 #include "hosts/terminal/terminal_picture.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "machine/screen_dump.h"
 #include "machine/text_codec.h"
